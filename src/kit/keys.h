@@ -1,0 +1,24 @@
+// Key input: the key ring, pollkey with its pop-ups, waitkey with the
+// inactivity and time limits.
+#pragma once
+
+#include <cstdint>
+
+#include "kit/kit.h"
+
+namespace kit {
+
+enum : std::uint16_t {
+    WK_UPPER = 0x0001,
+    WK_DIGITS = 0x0004,
+    WK_LETTERS = 0x0400,
+};
+
+std::uint8_t pollkey(Kit& kit);
+std::uint8_t waitkey(Kit& kit, std::uint16_t mode);
+void checktime(Kit& kit);
+void checkhost(Kit& kit);
+void stuffkey(Kit& kit, std::uint8_t key);
+void releasetime(Kit& kit);
+
+}  // namespace kit

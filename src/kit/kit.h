@@ -1,0 +1,69 @@
+// The door kit's state: one Kit per program run (tests make their own). Every
+// kit operation takes it as its first argument.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "kit/session.h"
+#include "kit/terminal.h"
+#include "platform/files.h"
+
+namespace kit {
+
+// Console state of the output and key paths.
+struct ConsoleState {
+    std::uint8_t curattr = 0;
+    char linebuf[512] = {};
+    std::uint16_t linelen = 0;
+    std::uint8_t linestartattr = 7;
+    std::int8_t linecount = 0;
+    std::uint8_t hotkeyattr = 15;
+    std::uint8_t hotkeytextattr = 2;
+    volatile std::uint8_t abortflag = 0;
+    std::uint8_t keyring[256] = {};
+    std::uint16_t keyread = 0;
+    std::uint16_t keywrite = 0;
+    std::uint16_t warnsecs = 180;
+    std::uint16_t hangupsecs = 300;
+    std::uint16_t msgbusy = 0;
+    // Lines put aside while a pop-up runs.
+    struct SavedLine {
+        std::uint8_t attr = 7;
+        std::string text;
+    };
+    std::uint8_t savedepth = 0;
+    SavedLine saved[4];
+};
+
+struct Kit {
+    Terminal* term = nullptr;
+    Clock* clock = nullptr;
+    SessionData session;
+    ConsoleState con;
+
+    // Line editor: the word carried over by word wrap.
+    std::string wrapcarry;
+
+    // Host files.
+    platform::File nodefile;       // NODE.DAB, open for the whole run
+    std::uint8_t lastnodemsg = 0;  // default node of the send-message prompt
+    int namewidth = 25;            // 25 or 30: USER\NAME.DAT record width
+
+    // Translate output from code page 437 to UTF-8 (option /UTF8).
+    bool utf8 = false;
+
+    // Pop-ups of pollkey. The node functions fill these in; empty hooks do nothing.
+    std::function<void(Kit&)> messagedialog;  // Ctrl-P, Ctrl-^
+    std::function<void(Kit&)> onlinelist;     // Ctrl-U
+
+    // How the program ends (exit code). The default flushes the terminal and
+    // exits the process; tests replace it with one that throws.
+    std::function<void(int)> onexit;
+};
+
+// Ends the program with the exit code through kit.onexit.
+[[noreturn]] void endprogram(Kit& kit, int code);
+
+}  // namespace kit

@@ -1,0 +1,28 @@
+// NODE.DAB records under their locks, the node status line, who's online,
+// and the inter-node message files.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "kit/kit.h"
+#include "records/noderecord.h"
+
+namespace kit {
+
+// Returns false when a locked read gave up (the buffer holds the last read).
+bool readnode(Kit& kit, int node, records::NodeRecord& rec, bool lock);
+void writenode(Kit& kit, int node, const records::NodeRecord& rec);
+void shownode(Kit& kit, int node, const records::NodeRecord& rec);
+int whosonline(Kit& kit, bool includeself);
+void nodemsgdialog(Kit& kit);
+void sendusermsg(Kit& kit, std::uint16_t user, std::string_view text);
+void sendnodemsg(Kit& kit, int node, std::string_view text);
+void checknode(Kit& kit);
+void showusermsgs(Kit& kit, std::uint16_t user);
+void shownodemsgs(Kit& kit);
+
+// Installs the Ctrl-P / Ctrl-U pop-ups on the kit.
+void installnodepopups(Kit& kit);
+
+}  // namespace kit

@@ -1,0 +1,50 @@
+// The caller's line on Linux: bytes out on standard output, keys in on
+// standard input. Output is collected and written in large pieces; it is
+// always flushed before a key wait, a sleep and the exit.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace platform {
+
+class StdioConsole {
+public:
+    // Puts standard input into raw mode when it is a terminal and installs the
+    // signal handlers (hang-up: caller gone; interrupt: break; terminate:
+    // restore and end). The terminal is restored on every way out.
+    void open();
+    // Restores the terminal; safe to call more than once.
+    void restore();
+
+    // Queues bytes; writes when the buffer fills.
+    void write(const char* bytes, std::size_t n);
+    void write(std::string_view bytes) { write(bytes.data(), bytes.size()); }
+    // Writes everything queued. A broken pipe marks the caller gone.
+    void flush();
+
+    // Flushes, then waits up to timeout_ms (0: just look) for a key.
+    // Returns the byte 0-255, -1 when none came, -2 when the caller is gone
+    // (end of input, hang-up).
+    int readkey(int timeout_ms);
+    // Flushes, then blocks until input is waiting or timeout_ms has passed.
+    // Returns false when the caller is gone.
+    bool waitinput(int timeout_ms);
+
+    bool gone() const;
+    // True once per interrupt signal (Ctrl-Break) since the last call.
+    bool takebreak();
+
+    // Number of write system calls and bytes written so far (for measurements).
+    std::size_t writecalls() const { return writecalls_; }
+    std::size_t byteswritten() const { return byteswritten_; }
+
+private:
+    static constexpr std::size_t bufsize = 16384;
+    char buf_[bufsize];
+    std::size_t used_ = 0;
+    std::size_t writecalls_ = 0;
+    std::size_t byteswritten_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,119 @@
+// Files for the door directory and the host's files: DOS-style paths looked up
+// case-insensitively, share modes as whole-file locks, byte-range record locks.
+// This is the only place that opens, locks, reads or writes files.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// Access flags of an open, as the system always named them.
+enum : unsigned {
+    ACC_READ = 0x01,
+    ACC_WRITE = 0x02,
+    ACC_READWRITE = 0x03,
+    ACC_CREATE = 0x04,    // create when missing (permission bits 0660 before the umask)
+    ACC_APPEND = 0x08,    // every write goes to the end
+    ACC_TRUNCATE = 0x10,  // cut to length 0, but only once the lock is held
+};
+
+// Share mode of an open. Readers deny writers, writers deny everybody; the
+// modes are whole-file open-file-description locks, so they work between
+// processes and on network file systems.
+enum class Share {
+    denynone,   // no lock at all (NODE.DAB, which is locked record by record)
+    denywrite,  // shared lock
+    denyall,    // exclusive lock
+};
+
+enum class OpenError {
+    none,
+    denied,    // the lock is held elsewhere: worth a retry
+    notfound,  // the file (or a directory on its path) does not exist
+    other,
+};
+
+// One open file. Movable, closes itself.
+class File {
+public:
+    File() = default;
+    ~File();
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    // Opens `path` (a DOS-style or POSIX path, see resolvepath) with the access
+    // flags and share mode. Never blocks on a lock: a held lock is
+    // OpenError::denied. Without text translation, always.
+    static File open(std::string_view path, unsigned access, Share share, OpenError* error = nullptr);
+
+    bool valid() const { return fd_ >= 0; }
+    explicit operator bool() const { return valid(); }
+    int fd() const { return fd_; }
+    const std::string& path() const { return path_; }
+
+    // Reads up to n bytes at the current position; returns the count, -1 on error.
+    long read(void* buf, std::size_t n);
+    // Writes n bytes in one go at the current position (or the end, with
+    // ACC_APPEND); returns the count written, which may be short, -1 on error.
+    long write(const void* buf, std::size_t n);
+    long write(std::string_view bytes) { return write(bytes.data(), bytes.size()); }
+    // Reads the whole file from the start.
+    bool readall(std::string& out);
+    bool seek(std::int64_t offset);
+    std::int64_t size() const;
+    bool truncate(std::int64_t length);
+
+    // Exclusive lock on a byte range, not waiting; false when held elsewhere.
+    bool lockrange(std::int64_t offset, std::int64_t length);
+    bool unlockrange(std::int64_t offset, std::int64_t length);
+
+    void close();
+
+private:
+    int fd_ = -1;
+    std::string path_;
+};
+
+// Turns a path of the system's spelling into the path on this disk. "\" and
+// "/" both separate components; each existing component is found among the
+// entries of its directory without regard to case; components that do not
+// exist keep the spelling given. A trailing separator is kept.
+std::string resolvepath(std::string_view path);
+
+// Joins a directory (ending in a separator or not) and a name.
+std::string joinpath(std::string_view dir, std::string_view name);
+
+// Regular files matching a DOS wildcard pattern ("*" and "?", without regard
+// to case) in the pattern's directory, in directory order. Full paths.
+std::vector<std::string> findfiles(std::string_view pattern);
+
+bool isregularfile(std::string_view path);
+bool isdirectory(std::string_view path);
+// Size of a regular file, -1 when there is none.
+std::int64_t filesizeof(std::string_view path);
+bool removefile(std::string_view path);
+bool renamefile(std::string_view from, std::string_view to);
+bool makedir(std::string_view path);
+
+// Creates the file only when it does not exist yet (0660); false when it
+// exists or cannot be made.
+bool createexclusive(std::string_view path);
+
+// Fault injection for tests. A test (or a test build of a program, through
+// the environment variable BOOTH_FAULTS) arms a fault on the writes to files
+// whose name ends with `namesuffix` (compared without regard to case):
+// the n-th such write (1 = the next) fails outright, runs short after `keep`
+// bytes, or reports a full disk.
+enum class FaultKind { none, fail, shortwrite, diskfull };
+void armwritefault(std::string_view namesuffix, FaultKind kind, int nth = 1, std::size_t keep = 0);
+void clearfaults();
+// Reads BOOTH_FAULTS ("suffix:kind[:nth[:keep]]" separated by ","), once at start-up.
+void loadfaultsfromenv();
+
+}  // namespace platform

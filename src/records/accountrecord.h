@@ -1,0 +1,45 @@
+// One card holder's 415-byte record in VORLAN.USR, and the invoice counter.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace records {
+
+//  offset size field
+//   0     4   status            ACCT_* bits
+//   4    26   alias             BBS user name, the key
+//  30    41   realname
+//  71    41   street
+// 112    21   city
+// 133     5   state
+// 138    11   zip
+// 149    15   phone
+// 164    11   cardtype
+// 175    30   cardnumber
+// 205     6   cardexpiry        "MM/YY"
+// 211     4   validatedamount   cents
+// 215     4   validationexpires seconds since 1970
+// 219     1   northamerica
+// 220   195   reserved (kept as read)
+struct AccountRecord {
+    static constexpr std::size_t size = 415;
+    std::uint32_t status = 0;
+    std::string alias, realname, street, city, state, zip, phone, cardtype, cardnumber, cardexpiry;
+    std::int32_t validatedamount = 0;
+    std::int32_t validationexpires = 0;
+    std::uint8_t northamerica = 0;
+    std::array<std::uint8_t, 195> reserved{};
+
+    static AccountRecord decode(const std::uint8_t* bytes);
+    std::array<std::uint8_t, size> encode() const;
+};
+
+enum : std::uint32_t {
+    ACCT_DELETED = 0x1,
+    ACCT_VALIDATED = 0x2,
+    ACCT_INSTANTGRANTED = 0x4,
+};
+
+}  // namespace records
