@@ -1,0 +1,43 @@
+// A small BBS for end-to-end tests of the door: two nodes under a temporary
+// directory, the caller on node 1, a sysop and the caller in the user file,
+// and a door directory with a configuration and a help text. Tests change
+// `caller` and `cfg` (or the files) and then start the door with start().
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "hostbbs/hostbbs.h"
+#include "support/pty.h"
+
+namespace testing_support {
+
+// Starts build/bin/vbooth for a node of a host tree the way the host does:
+// SBBSNODE names the node directory, the door directory is the working
+// directory, and the arguments follow the program name.
+std::unique_ptr<PtyProgram> startdoor(const hostbbs::HostBbs& bbs, int node,
+                                      const std::vector<std::string>& args = {},
+                                      const std::vector<std::string>& env = {});
+
+// Path of a program built next to the door (vbooth, vdialer...).
+std::string programpath(const std::string& name);
+
+struct DoorTree {
+    DoorTree();
+
+    hostbbs::TempDir tmp;
+    hostbbs::HostBbs bbs;
+    hostbbs::Caller caller;
+    // Written to VBOOTH.CFG by start(); nullopt leaves the door without one.
+    std::optional<records::DoorConfig> cfg;
+
+    // Writes the drop file for node 1 and the configuration, then starts the door.
+    std::unique_ptr<PtyProgram> start(const std::vector<std::string>& args = {},
+                                      const std::vector<std::string>& env = {});
+    std::string doorfile(const std::string& name) const { return bbs.doorfile(name); }
+    bool doorexists(const std::string& name) const { return hostbbs::exists(bbs.doordir() + name); }
+};
+
+}  // namespace testing_support
