@@ -1,0 +1,149 @@
+// Makes a ready-to-run demo BBS for the door: a two-node host with the demo
+// caller on node 1 and another caller on node 2, and a configured door
+// directory. A second run keeps everything already there (the door's data
+// included) and only adds what is missing; the drop file, which a host writes
+// before every door start, is written each time.
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "hostbbs/hostbbs.h"
+
+namespace {
+
+// Code page 437 rule (the door shows the sysop's texts byte for byte).
+const std::string rule(60, '\xC4');
+
+const char* const helptext =
+    "\x01n\x01h\x01w  How the CreditBooth works\r\n"
+    "\x01n\x01m  " "RULE" "\r\n"
+    "\x01n\x01g  The CreditBooth sells upgrades of your account on this BBS:\r\n"
+    "  blocks of credits, blocks of minutes and whole membership levels.\r\n"
+    "\r\n"
+    "  \x01h\x01w" "C" "\x01n\x01g  shows the prices of everything offered here.\r\n"
+    "  \x01h\x01w" "V" "\x01n\x01g  asks the sysop to validate your card, which you need before\r\n"
+    "     you may buy upgrades.\r\n"
+    "  \x01h\x01w" "I" "\x01n\x01g  buys upgrades at once, out of your validated allowance.\r\n"
+    "\r\n"
+    "  Your upgrades are applied when you return to the BBS.\r\n"
+    "\x01n\x01m  " "RULE" "\x01n\r\n";
+
+const char* const requesttext =
+    "\x01n\x01h\x01y  Card validation\r\n"
+    "\x01n\x01g  Before you can buy upgrades instantly, the sysop checks your\r\n"
+    "  card with the bank. Enter your details on the next screens; the sysop\r\n"
+    "  will validate your account, usually within a day.\x01n\r\n";
+
+const char* const novaltext =
+    "\x01n\x01h\x01r  Your order has been recorded.\r\n"
+    "\x01n\x01g  New members receive their upgrades once the sysop has checked\r\n"
+    "  the order. Thank you for supporting this BBS!\x01n\r\n";
+
+std::string withrule(std::string text) {
+    for (std::size_t at; (at = text.find("RULE")) != std::string::npos;) text.replace(at, 4, rule);
+    return text;
+}
+
+records::ValidationSet makeset(std::uint16_t flags, std::int16_t level, records::Cents cost, std::string description,
+                               std::int16_t days, std::int32_t credits, std::int32_t minutes, std::uint32_t flagset1) {
+    records::ValidationSet s;
+    s.setflags = std::uint16_t(records::SET_INUSE | flags);
+    s.level = level;
+    s.cost = cost;
+    s.description = std::move(description);
+    s.days = days;
+    s.credits = credits;
+    s.minutes = minutes;
+    s.flagset1 = flagset1;
+    return s;
+}
+
+void build(const std::string& dir) {
+    hostbbs::HostBbs bbs(dir, 2, /*keepexisting=*/true);
+
+    hostbbs::Caller caller;
+    caller.name = "Demo Caller";
+    caller.bbsname = "The Demo BBS";
+    caller.sysopname = "The Sysop";
+    caller.chatname = "The Sysop";
+    caller.number = 2;
+    caller.level = 50;
+    caller.terminal = 'Y';
+    caller.rows = 24;
+    caller.secondsleft = 3600;
+    caller.phone = "714-555-0142";
+    caller.address = "12 Harbor Lane";
+    caller.location = "Irvine, CA";
+    caller.zip = "92614";
+    caller.programs = {"CreditBooth", "Emporia"};
+
+    bbs.writeusers({"The Sysop", caller.name, "Jane Smith"});
+
+    records::NodeRecord self;
+    self.status = records::NODE_INUSE;
+    self.action = 8;  // running an external program: the first one of the drop file
+    self.aux = 1;
+    self.user = 2;
+    self.rate = 33600;
+    records::NodeRecord other;
+    other.status = records::NODE_INUSE;
+    other.action = 1;  // reading messages
+    other.user = 3;
+    other.rate = 28800;
+    bbs.writenodes({self, other});
+
+    records::DoorConfig cfg;
+    cfg.taxrate = 825;
+    cfg.taxstate = "CA";
+    cfg.creditcost = 300;     // 3.00 a block
+    cfg.minpurchase = 1000;   // 10.00
+    cfg.maxinstant = 2000;    // 20.00
+    cfg.defaultvalidation = 10000;
+    cfg.minutecost = 200;     // 2.00 a block
+    cfg.minutesperblock = 30;
+    cfg.creditbase = 1024;
+    cfg.blocksize = 512;      // 512K credits a block
+    cfg.options = records::OPT_VISA | records::OPT_MASTERCARD | records::OPT_AMEX;
+    cfg.options2 = 0;
+    bbs.writeconfig(cfg);
+
+    bbs.writevalset(1, makeset(records::SET_UNVALIDATED, 20, 500, "Regular Member - 30 days", 30, 0, 0, 0),
+                    {"Full access to the message areas and files",
+                     "for thirty days. Open to everyone."});
+    bbs.writevalset(2, makeset(0, 40, 1200, "Gold Member - 90 days", 90, 1024 * 1024, 0, 1u << ('G' - 'A')),
+                    {"Ninety days of Gold membership: the Gold",
+                     "file areas (flag G), one megabyte of credits",
+                     "and priority on the busy evening hours."});
+    bbs.writevalset(3, makeset(0, 60, 4000, "Power User - 1 year", 365, 5 * 1024 * 1024, 120, 1u << ('P' - 'A')),
+                    {"A whole year as a Power User: every file",
+                     "area, five megabytes of credits, two extra",
+                     "hours and the Power User conferences (P)."});
+
+    bbs.writeinvoicenum(1001);
+    bbs.writedoorfile("VBOOTH.HLP", withrule(helptext));
+    bbs.writedoorfile("REQUEST.NFO", requesttext);
+    bbs.writedoorfile("NOVAL.TXT", novaltext);
+    bbs.writedoorlines("BADPHONE.FIL", {"555-555-1212", "000-000-0000", "123-456-7890"});
+    bbs.writedoorlines("BADCARD.FIL", {"4111-1111-1111-1111", "5500-0000-0000-0004"});
+
+    // The host writes the drop file anew before each door start.
+    hostbbs::HostBbs host(dir, 2);
+    host.writedropfile(1, caller);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2 || std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help") {
+        std::fprintf(stderr, "usage: %s DIR\nMakes (or completes) a demo BBS for the CreditBooth door under DIR.\n",
+                     argc ? argv[0] : "mkdemobbs");
+        return 2;
+    }
+    try {
+        build(argv[1]);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "mkdemobbs: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
