@@ -20,5 +20,7 @@ void checktime(Kit& kit);
 void checkhost(Kit& kit);
 void stuffkey(Kit& kit, std::uint8_t key);
 void releasetime(Kit& kit);
+// Ctrl-Break: output stops (abortflag) and the program goes on. Returns 1.
+int onbreak(Kit& kit);
 
 }  // namespace kit

@@ -28,6 +28,8 @@ struct ConsoleState {
     std::uint16_t warnsecs = 180;
     std::uint16_t hangupsecs = 300;
     std::uint16_t msgbusy = 0;
+    // DESQview version; there is no multitasker to give time to on Linux.
+    std::uint16_t desqview = 0;
     // Lines put aside while a pop-up runs.
     struct SavedLine {
         std::uint8_t attr = 7;
@@ -63,7 +65,13 @@ struct Kit {
     std::function<void(int)> onexit;
 };
 
-// Ends the program with the exit code through kit.onexit.
+// Ends the program with the exit code through kit.onexit (or, without one,
+// like defaultexit).
 [[noreturn]] void endprogram(Kit& kit, int code);
+
+// The usual end: flush and restore the terminal, then leave the process.
+[[noreturn]] void defaultexit(Kit& kit, int code);
+// Sets kit.onexit to defaultexit. The kit must stay where it is from then on.
+void usedefaultexit(Kit& kit);
 
 }  // namespace kit

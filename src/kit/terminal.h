@@ -29,7 +29,10 @@ public:
     virtual bool takebreak() { return false; }
     // Clears "the local text screen" (nothing for the door on Linux).
     virtual void clearlocal() {}
+    // Writes out whatever put has collected.
     virtual void flush() {}
+    // Gives the terminal back as it was found (the program is ending).
+    virtual void restore() {}
 };
 
 class Clock {
@@ -47,5 +50,8 @@ public:
     std::int64_t now() override;
     void sleepms(unsigned ms) override;
 };
+
+// One real clock for the whole program.
+SystemClock& systemclock();
 
 }  // namespace kit

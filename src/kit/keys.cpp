@@ -1,0 +1,166 @@
+// Key input: pushed keys before the terminal's, the Ctrl-C abort, the
+// pop-ups on Ctrl-P and Ctrl-U, and the key wait that ends the door when the
+// caller is idle too long, out of time or gone.
+#include "kit/keys.h"
+
+#include "kit/output.h"
+
+namespace kit {
+
+namespace {
+
+// Extended keys of the local keyboard, by scan code, as the editing keys
+// that the line editor knows.
+std::uint8_t extendedkey(int scan)
+{
+    switch (scan) {
+        case 71: return 2;    // Home
+        case 72: return 30;   // Up
+        case 75: return 29;   // Left
+        case 77: return 6;    // Right
+        case 79: return 5;    // End
+        case 80: return 13;   // Down
+        case 82: return 31;   // Insert
+        case 83: return 127;  // Delete
+        default: return 0;
+    }
+}
+
+// Runs a pop-up between the current line and its copy written again below
+// it, so the caller sees the interrupted prompt once more. A pop-up nested
+// deeper than the save slots allow is not opened.
+bool popup(Kit& kit, const std::function<void(Kit&)>& dialog)
+{
+    if (!dialog) return false;
+    if (!putlineaside(kit)) return false;
+    emitchar(kit, '\n');
+    dialog(kit);
+    emitchar(kit, '\n');
+    restoreline(kit);
+    kit.con.linecount = 0;
+    return true;
+}
+
+bool ringempty(const Kit& kit) { return kit.con.keyread == kit.con.keywrite; }
+
+}  // namespace
+
+std::uint8_t pollkey(Kit& kit)
+{
+    ConsoleState& c = kit.con;
+    if (kit.term->takebreak()) onbreak(kit);
+
+    std::uint8_t key;
+    if (!ringempty(kit)) {
+        key = c.keyring[c.keyread];
+        c.keyread = (c.keyread + 1) % 256;
+    } else {
+        int k = kit.term->readkey();
+        if (k < 0) {
+            if (kit.term->gone()) checkhost(kit);
+            key = 0;
+        } else if (k & KEY_EXTENDED) {
+            // Local editing keys go straight to the program: no pop-up, no abort.
+            return extendedkey(k & 0xFF);
+        } else {
+            key = static_cast<std::uint8_t>(k);
+        }
+    }
+
+    if (key == 16 || key == 30) {
+        if (!c.msgbusy) {
+            c.msgbusy = 1;
+            popup(kit, kit.messagedialog);
+            c.msgbusy = 0;
+        }
+        key = 0;
+    } else if (key == 21) {
+        popup(kit, kit.onlinelist);
+        key = 0;
+    } else if (key == 3) {
+        c.abortflag = 1;
+    } else if (key != 0 && c.abortflag) {
+        key = 3;
+    }
+
+    if (key == 0 && c.desqview) releasetime(kit);
+    return key;
+}
+
+std::uint8_t waitkey(Kit& kit, std::uint16_t mode)
+{
+    ConsoleState& c = kit.con;
+    c.linecount = 0;
+    c.abortflag = 0;
+    bool bellsrung = false;
+    const std::int64_t start = kit.clock->now();
+    for (;;) {
+        std::uint8_t key = pollkey(kit);
+        const std::int64_t now = kit.clock->now();
+        const bool idle = key == 0;
+        if (key != 0) {
+            bool printable = key >= 32 && key <= 126;
+            bool digit = key >= '0' && key <= '9';
+            bool letter = (key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z');
+            bool dropped = key == 10 || ((mode & WK_DIGITS) && printable && !digit) ||
+                           ((mode & WK_LETTERS) && printable && !letter);
+            if (!dropped) {
+                if ((mode & WK_UPPER) && key >= 'a' && key <= 'z') key = static_cast<std::uint8_t>(key - 32);
+                return key;
+            }
+        } else {
+            checktime(kit);
+            if (now - start >= c.warnsecs && !bellsrung) {
+                for (int k = 0; k < 5; ++k) emitchar(kit, 7);
+                bellsrung = true;
+            }
+            checkhost(kit);
+        }
+        // Dropped keys do not count as activity: the idle time runs from the
+        // start of the wait.
+        if (now - start >= c.hangupsecs) {
+            showtext(kit, "\r\nInactive too long.\r\n");
+            endprogram(kit, 0);
+        }
+        // Block until a key comes or a second has passed, so the limits
+        // above keep being checked without holding the processor.
+        if (idle && ringempty(kit)) kit.term->waitinput(1000);
+    }
+}
+
+void checktime(Kit& kit)
+{
+    const SessionData& s = kit.session;
+    if (s.level >= 90) return;
+    if (kit.clock->now() - s.starttime > s.timeleft) {
+        showtext(kit, "\x01_\n\x01r\x01hTime's up.\n");
+        endprogram(kit, 0);
+    }
+}
+
+void checkhost(Kit& kit)
+{
+    // A hang-up ends the door whatever the drop file said about watching the
+    // host: there is nobody left to talk to.
+    if (kit.term->gone()) endprogram(kit, 0);
+}
+
+void stuffkey(Kit& kit, std::uint8_t key)
+{
+    ConsoleState& c = kit.con;
+    c.keyring[c.keywrite] = key;
+    c.keywrite = (c.keywrite + 1) % 256;
+}
+
+void releasetime(Kit&)
+{
+    // Nothing to do: key waits block in the terminal instead of polling.
+}
+
+int onbreak(Kit& kit)
+{
+    kit.con.abortflag = 1;
+    return 1;
+}
+
+}  // namespace kit

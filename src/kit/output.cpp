@@ -1,0 +1,358 @@
+// Console output: every byte for the caller passes the line accounting here
+// (line buffer for pop-ups, line count for the page pause); attribute codes
+// become ANSI sequences for callers that have ANSI.
+#include "kit/output.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+#include "kit/keys.h"
+
+namespace kit {
+
+namespace {
+
+constexpr std::uint8_t CTRL_A = 1;
+
+// PC colour number (0-7) to the ANSI colour digit.
+constexpr char ansicolour[8] = {'0', '4', '2', '6', '1', '5', '3', '7'};
+
+bool pausedue(const Kit& kit)
+{
+    // Fewer than two rows cannot hold a page: no pause at all then.
+    int rows = kit.session.screenrows;
+    return rows >= 2 && kit.con.linecount == rows - 1;
+}
+
+// Writes bytes as emitchar does, but hands them to the terminal in runs
+// rather than one at a time. With stoponabort it returns early (the count
+// of bytes consumed) once abortflag is set by a page pause or a Ctrl-Break,
+// which is how showtext stops between bytes.
+std::size_t emitbytes(Kit& kit, const char* p, std::size_t n, bool stoponabort)
+{
+    ConsoleState& c = kit.con;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        auto b = static_cast<std::uint8_t>(p[i]);
+        if (b == '\n') {
+            // The caller's terminal needs CR LF for a new line.
+            if (i > start) kit.term->put({p + start, i - start});
+            kit.term->put("\r\n");
+            start = i + 1;
+            ++c.linecount;
+            c.linelen = 0;
+        } else if (b == 12) {
+            c.linecount = 0;
+            c.linelen = 0;
+        } else if (b == 8) {
+            if (c.linelen > 0) --c.linelen;
+        } else {
+            if (c.linelen == 0) c.linestartattr = c.curattr;
+            if (c.linelen >= sizeof c.linebuf) c.linelen = 0;
+            c.linebuf[c.linelen++] = static_cast<char>(b);
+        }
+        if (pausedue(kit)) {
+            if (i + 1 > start) kit.term->put({p + start, i + 1 - start});
+            start = i + 1;
+            c.linecount = 0;
+            pagepause(kit);
+            if (stoponabort && c.abortflag) return i + 1;
+        } else if (b == '\n' && stoponabort) {
+            // A Ctrl-Break stops a long text at the next line.
+            if (kit.term->takebreak()) onbreak(kit);
+            if (c.abortflag) return i + 1;
+        }
+    }
+    if (n > start) kit.term->put({p + start, n - start});
+    return n;
+}
+
+void emitliteral(Kit& kit, std::string_view s) { emitbytes(kit, s.data(), s.size(), false); }
+
+std::string vformat(const char* format, va_list args)
+{
+    // Formatted output is limited to 1024 bytes, as it always was.
+    char buf[1024];
+    int n = std::vsnprintf(buf, sizeof buf, format, args);
+    if (n < 0) return {};
+    return std::string(buf, static_cast<std::size_t>(n) < sizeof buf ? n : sizeof buf - 1);
+}
+
+void showyesno(Kit& kit, std::string_view prompt, const char* choices)
+{
+    showformat(kit, "\x01_\x01" "b\x01h%.*s (%s) ? \x01w", static_cast<int>(prompt.size()), prompt.data(),
+               choices);
+}
+
+void popupbreak(Kit& kit)
+{
+    if (kit.term->takebreak()) onbreak(kit);
+}
+
+}  // namespace
+
+void emitchar(Kit& kit, std::uint8_t byte)
+{
+    char b = static_cast<char>(byte);
+    emitbytes(kit, &b, 1, false);
+}
+
+void showtext(Kit& kit, std::string_view text)
+{
+    popupbreak(kit);
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n) {
+        if (kit.con.abortflag) return;
+        if (static_cast<std::uint8_t>(text[i]) == CTRL_A) {
+            // A Ctrl-A as the last byte has no code after it and is dropped.
+            if (i + 1 < n) applycode(kit, static_cast<std::uint8_t>(text[i + 1]));
+            i += 2;
+            continue;
+        }
+        std::size_t j = text.find(static_cast<char>(CTRL_A), i);
+        if (j == std::string_view::npos) j = n;
+        i += emitbytes(kit, text.data() + i, j - i, true);
+    }
+}
+
+void showplain(Kit& kit, std::string_view text) { emitbytes(kit, text.data(), text.size(), false); }
+
+void showformat(Kit& kit, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::string s = vformat(format, args);
+    va_end(args);
+    showtext(kit, s);
+}
+
+void showformatplain(Kit& kit, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::string s = vformat(format, args);
+    va_end(args);
+    showplain(kit, s);
+}
+
+std::uint16_t visiblelength(std::string_view text)
+{
+    std::uint16_t count = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (static_cast<std::uint8_t>(text[i]) == CTRL_A)
+            ++i;
+        else
+            ++count;
+    }
+    return count;
+}
+
+void applycode(Kit& kit, std::uint8_t code)
+{
+    std::uint8_t a = kit.con.curattr;
+    if (code >= 127) {
+        unsigned cols = code - 127u;
+        if (kit.session.ansi()) {
+            char seq[16];
+            int len = std::snprintf(seq, sizeof seq, "\x1b[%uC", cols);
+            emitliteral(kit, {seq, static_cast<std::size_t>(len)});
+        } else {
+            for (unsigned k = 0; k < cols; ++k) emitchar(kit, ' ');
+        }
+        return;
+    }
+    if (code >= 'a' && code <= 'z') code = static_cast<std::uint8_t>(code - 'a' + 'A');
+    switch (code) {
+        case 'K': setattr(kit, (a & ~7) | 0); break;
+        case 'B': setattr(kit, (a & ~7) | 1); break;
+        case 'G': setattr(kit, (a & ~7) | 2); break;
+        case 'C': setattr(kit, (a & ~7) | 3); break;
+        case 'R': setattr(kit, (a & ~7) | 4); break;
+        case 'M': setattr(kit, (a & ~7) | 5); break;
+        case 'Y': setattr(kit, (a & ~7) | 6); break;
+        case 'W': setattr(kit, (a & ~7) | 7); break;
+        case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7': {
+            // Background digits count in ANSI order (1 red, 4 blue); the
+            // attribute byte holds the PC colour number.
+            static constexpr std::uint8_t pc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+            setattr(kit, static_cast<std::uint8_t>((a & ~0x70) | (pc[code - '0'] << 4)));
+            break;
+        }
+        case 'H': setattr(kit, a | 0x08); break;
+        case 'I': setattr(kit, a | 0x80); break;
+        case 'N': setattr(kit, 7); break;
+        case '-':
+            if (a & 0xF8) setattr(kit, 7);
+            break;
+        case '_':
+            if (a & 0xF0) setattr(kit, 7);
+            break;
+        case 'L': clearscreen(kit); break;
+        case 'P': pagepause(kit); break;
+        default: break;
+    }
+}
+
+void setattr(Kit& kit, std::uint8_t attr)
+{
+    if (!kit.session.ansi()) return;
+    unsigned a = attr;
+    if (!kit.session.colour()) {
+        // Monochrome: any colour is white, and colour on colour is reverse video.
+        if (a & 0x07) a |= 0x07;
+        if (a & 0x70) a |= 0x70;
+        if ((a & 0x07) && (a & 0x70)) a &= ~0x07u;
+    }
+    ConsoleState& c = kit.con;
+    if (a == c.curattr) return;
+
+    // The sequences go out even while output is aborted, so that curattr
+    // always tells what the caller's terminal really shows.
+    char seq[40];
+    std::size_t len = 0;
+    auto add = [&](const char* s) {
+        while (*s) seq[len++] = *s++;
+    };
+    unsigned cur = c.curattr;
+    if ((!(a & 0x08) && (cur & 0x08)) || (!(a & 0x80) && (cur & 0x80)) || a == 7) {
+        add("\x1b[0m");
+        cur = 7;
+    }
+    if (a != 7) {
+        if ((a & 0x80) && !(cur & 0x80)) add("\x1b[5m");
+        if ((a & 0x08) && !(cur & 0x08)) add("\x1b[1m");
+        if ((a & 0x07) != (cur & 0x07)) {
+            add("\x1b[3");
+            seq[len++] = ansicolour[a & 7];
+            seq[len++] = 'm';
+        }
+        if ((a & 0x70) != (cur & 0x70)) {
+            add("\x1b[4");
+            seq[len++] = ansicolour[(a >> 4) & 7];
+            seq[len++] = 'm';
+        }
+    }
+    // The sequence belongs to the line begun in the old attribute.
+    emitliteral(kit, {seq, len});
+    c.curattr = static_cast<std::uint8_t>(a);
+}
+
+void clearscreen(Kit& kit)
+{
+    if (kit.session.ansi()) {
+        emitliteral(kit, "\x1b[2J");
+    } else {
+        emitchar(kit, 12);
+        kit.term->clearlocal();
+    }
+    kit.con.linecount = 0;
+}
+
+void pagepause(Kit& kit)
+{
+    static constexpr std::string_view prompt = "\x01_\x01r\x01h[Hit a key] ";
+    std::uint8_t attr = kit.con.curattr;
+    kit.con.linecount = 0;
+    showtext(kit, prompt);
+    waitkey(kit, 0);
+    for (int k = visiblelength(prompt); k > 0; --k) showtext(kit, "\b \b");
+    setattr(kit, attr);
+}
+
+void showhotkeys(Kit& kit, std::string_view text)
+{
+    ConsoleState& c = kit.con;
+    bool ansi = kit.session.ansi();
+    setattr(kit, c.hotkeytextattr);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '~' && i + 1 < text.size() && text[i + 1] != '\0') {
+            if (!ansi) emitchar(kit, '(');
+            setattr(kit, c.hotkeyattr);
+            emitchar(kit, static_cast<std::uint8_t>(text[++i]));
+            if (!ansi) emitchar(kit, ')');
+            setattr(kit, c.hotkeytextattr);
+        } else {
+            emitchar(kit, static_cast<std::uint8_t>(text[i]));
+        }
+    }
+    setattr(kit, 7);
+}
+
+int askyes(Kit& kit, std::string_view prompt)
+{
+    showyesno(kit, prompt, "Y/n");
+    for (;;) {
+        std::uint8_t key = waitkey(kit, WK_UPPER);
+        if (key == 'N' || kit.con.abortflag) {
+            showtext(kit, "No\r\n");
+            kit.con.abortflag = 0;
+            return 0;
+        }
+        if (key == 'Y' || key == 13) {
+            showtext(kit, "Yes\r\n");
+            return 1;
+        }
+    }
+}
+
+int askno(Kit& kit, std::string_view prompt)
+{
+    showyesno(kit, prompt, "y/N");
+    for (;;) {
+        std::uint8_t key = waitkey(kit, WK_UPPER);
+        if (key == 'N' || key == 13 || kit.con.abortflag) {
+            showtext(kit, "No\r\n");
+            kit.con.abortflag = 0;
+            return 1;
+        }
+        if (key == 'Y') {
+            showtext(kit, "Yes\r\n");
+            return 0;
+        }
+    }
+}
+
+bool putlineaside(Kit& kit)
+{
+    ConsoleState& c = kit.con;
+    if (c.savedepth >= std::size(c.saved)) return false;
+    ConsoleState::SavedLine& slot = c.saved[c.savedepth++];
+    slot.attr = c.linestartattr;
+    slot.text.assign(c.linebuf, c.linelen);
+    return true;
+}
+
+void restoreline(Kit& kit)
+{
+    ConsoleState& c = kit.con;
+    if (c.savedepth == 0) return;
+    ConsoleState::SavedLine& slot = c.saved[--c.savedepth];
+    setattr(kit, slot.attr);
+    // Copied first: a pop-up opened while the line is shown may reuse the slot.
+    std::string text = slot.text;
+    showtext(kit, text);
+}
+
+void printdirect(Kit& kit, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    char small[1024];
+    int n = std::vsnprintf(small, sizeof small, format, args);
+    va_end(args);
+    if (n >= 0 && static_cast<std::size_t>(n) < sizeof small) {
+        kit.term->put({small, static_cast<std::size_t>(n)});
+    } else if (n >= 0) {
+        std::string big(static_cast<std::size_t>(n) + 1, '\0');
+        std::vsnprintf(big.data(), big.size(), format, again);
+        big.pop_back();
+        kit.term->put(big);
+    }
+    va_end(again);
+}
+
+}  // namespace kit
