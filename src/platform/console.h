@@ -8,13 +8,21 @@
 
 namespace platform {
 
+// One per program: the signal handlers it installs are process-wide.
 class StdioConsole {
 public:
+    // Standard input and output by default; tests hand in pipes or a
+    // pseudo-terminal.
+    explicit StdioConsole(int infd = 0, int outfd = 1) : infd_(infd), outfd_(outfd) {}
+    ~StdioConsole();
+    StdioConsole(const StdioConsole&) = delete;
+    StdioConsole& operator=(const StdioConsole&) = delete;
+
     // Puts standard input into raw mode when it is a terminal and installs the
     // signal handlers (hang-up: caller gone; interrupt: break; terminate:
     // restore and end). The terminal is restored on every way out.
     void open();
-    // Restores the terminal; safe to call more than once.
+    // Flushes and restores the terminal; safe to call more than once.
     void restore();
 
     // Queues bytes; writes when the buffer fills.
@@ -40,7 +48,12 @@ public:
     std::size_t byteswritten() const { return byteswritten_; }
 
 private:
+    void send(const char* bytes, std::size_t n);
+
     static constexpr std::size_t bufsize = 16384;
+    int infd_;
+    int outfd_;
+    bool gone_ = false;
     char buf_[bufsize];
     std::size_t used_ = 0;
     std::size_t writecalls_ = 0;

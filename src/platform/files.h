@@ -98,22 +98,55 @@ bool isdirectory(std::string_view path);
 // Size of a regular file, -1 when there is none.
 std::int64_t filesizeof(std::string_view path);
 bool removefile(std::string_view path);
+// Renames in one step; a file already named `to` is replaced.
 bool renamefile(std::string_view from, std::string_view to);
+// Makes one directory (0770 before the umask).
 bool makedir(std::string_view path);
 
 // Creates the file only when it does not exist yet (0660); false when it
 // exists or cannot be made.
 bool createexclusive(std::string_view path);
 
+// DOS text streams. Files the system reads or writes "as text" keep CR LF
+// line ends on disk: writing turns every line feed into CR LF (so "\r\n"
+// becomes CR CR LF), reading turns CR LF back into a line feed and ends at a
+// Ctrl-Z, as DOS editors left one at the end of a file.
+std::string totext(std::string_view bytes);
+// Writes the bytes as text in one write; false unless all of it was written.
+bool writetext(File& file, std::string_view bytes);
+
+class TextReader {
+public:
+    // Reads `file` from its current position.
+    explicit TextReader(File& file) : file_(file) {}
+    // The next byte of the text (0-255), -1 at its end or on a read error.
+    int get();
+    // The next line without its line feed; false when the text has ended
+    // before any byte of a line.
+    bool getline(std::string& line);
+
+private:
+    int next();  // the next byte of the file, -1 at its end
+    File& file_;
+    char buf_[4096];
+    std::size_t pos_ = 0;
+    std::size_t len_ = 0;
+    int held_ = -1;  // a byte read ahead after a CR
+    bool ended_ = false;
+};
+
 // Fault injection for tests. A test (or a test build of a program, through
 // the environment variable BOOTH_FAULTS) arms a fault on the writes to files
 // whose name ends with `namesuffix` (compared without regard to case):
-// the n-th such write (1 = the next) fails outright, runs short after `keep`
-// bytes, or reports a full disk.
+// the n-th such write (1 = the next) fails outright (-1, EIO), runs short
+// after `keep` bytes (returns that count), or finds the disk full: it writes
+// `keep` bytes and reports ENOSPC (-1 when `keep` is 0), and every later write
+// to such files fails with ENOSPC until clearfaults, as a full disk stays full.
 enum class FaultKind { none, fail, shortwrite, diskfull };
 void armwritefault(std::string_view namesuffix, FaultKind kind, int nth = 1, std::size_t keep = 0);
 void clearfaults();
-// Reads BOOTH_FAULTS ("suffix:kind[:nth[:keep]]" separated by ","), once at start-up.
+// Reads BOOTH_FAULTS ("suffix:kind[:nth[:keep]]" separated by ",", kind one
+// of fail, short, full), once at start-up. Malformed entries are ignored.
 void loadfaultsfromenv();
 
 }  // namespace platform

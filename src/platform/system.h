@@ -15,7 +15,8 @@ std::int64_t nowseconds();
 // Local calendar time (honours TZ).
 std::tm localtimeof(std::int64_t seconds);
 // Sleeps about ms milliseconds (flushes nothing; callers flush first).
-void sleepms(unsigned ms);
+// Returns false when a Ctrl-Break or a hang-up cut the sleep short.
+bool sleepms(unsigned ms);
 
 std::optional<std::string> getenvvar(const char* name);
 
@@ -25,9 +26,10 @@ std::optional<std::string> getenvvar(const char* name);
 std::string programdir(const char* argv0);
 bool changedir(std::string_view dir);
 
-// Runs `program` with the argument vector `argv` (argv[0] included) in the
-// current directory, without a shell, and waits for it. Returns the exit
-// status, or -1 when it could not be started.
+// Runs `program` (a path, looked up like every other; no PATH search) with
+// the argument vector `argv` (argv[0] included) in the current directory,
+// without a shell, and waits for it. Returns the exit status (128 + the
+// signal number when a signal ended it), or -1 when it could not be started.
 int runprogram(const std::string& program, const std::vector<std::string>& argv);
 
 // Process id (for temporary names and logs).

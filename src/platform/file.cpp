@@ -1,0 +1,184 @@
+// Opening files with DOS share modes, as whole-file open-file-description
+// locks, and the reads, writes and record locks on an open file.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "platform/files.h"
+#include "platform/writefaults.h"
+
+namespace platform {
+
+namespace {
+
+// Takes (or drops, with F_UNLCK) a lock owned by the open file description,
+// so two opens conflict even inside one process, never waiting.
+bool setlock(int fd, short type, std::int64_t offset, std::int64_t length) {
+    struct flock fl = {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = offset;
+    fl.l_len = length;
+    int rc;
+    do rc = fcntl(fd, F_OFD_SETLK, &fl);
+    while (rc < 0 && errno == EINTR);
+    return rc == 0;
+}
+
+void closekeepingerrno(int fd) {
+    int saved = errno;
+    ::close(fd);
+    errno = saved;
+}
+
+}  // namespace
+
+File::~File() { close(); }
+
+File::File(File&& other) noexcept : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
+
+File& File::operator=(File&& other) noexcept {
+    if (this != &other) {
+        close();
+        fd_ = std::exchange(other.fd_, -1);
+        path_ = std::move(other.path_);
+    }
+    return *this;
+}
+
+File File::open(std::string_view path, unsigned access, Share share, OpenError* error) {
+    OpenError dummy;
+    OpenError& err = error ? *error : dummy;
+    err = OpenError::other;
+    File f;
+    std::string real = resolvepath(path);
+
+    int flags = O_CLOEXEC;
+    switch (access & ACC_READWRITE) {
+    case ACC_WRITE: flags |= O_WRONLY; break;
+    case ACC_READWRITE: flags |= O_RDWR; break;
+    default: flags |= O_RDONLY; break;
+    }
+    if (access & ACC_CREATE) flags |= O_CREAT;
+    if (access & ACC_APPEND) flags |= O_APPEND;
+    // Never O_TRUNC: the file may only be cut once its lock is ours.
+    int fd;
+    do fd = ::open(real.c_str(), flags, 0660);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) err = OpenError::notfound;
+        return f;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        if (S_ISDIR(st.st_mode)) errno = EISDIR;
+        closekeepingerrno(fd);
+        return f;
+    }
+
+    if (share != Share::denynone) {
+        bool readable = (flags & O_ACCMODE) != O_WRONLY;
+        bool writable = (flags & O_ACCMODE) != O_RDONLY;
+        // A descriptor can only take the lock its access allows: a reader that
+        // asks to deny all still keeps writers out with its shared lock.
+        short type = (share == Share::denyall && writable) || !readable ? F_WRLCK : F_RDLCK;
+        if (!setlock(fd, type, 0, 0)) {
+            if (errno == EAGAIN || errno == EACCES) err = OpenError::denied;
+            closekeepingerrno(fd);
+            return f;
+        }
+    }
+    if ((access & ACC_TRUNCATE) && ftruncate(fd, 0) != 0) {
+        closekeepingerrno(fd);
+        return f;
+    }
+    f.fd_ = fd;
+    f.path_ = std::move(real);
+    err = OpenError::none;
+    return f;
+}
+
+long File::read(void* buf, std::size_t n) {
+    if (fd_ < 0) {
+        errno = EBADF;
+        return -1;
+    }
+    std::size_t got = 0;
+    while (got < n) {
+        ssize_t r = ::read(fd_, static_cast<char*>(buf) + got, n - got);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) return got ? long(got) : -1;
+        if (r == 0) break;
+        got += std::size_t(r);
+    }
+    return long(got);
+}
+
+long File::write(const void* buf, std::size_t n) {
+    if (fd_ < 0) {
+        errno = EBADF;
+        return -1;
+    }
+    std::size_t limit = n;
+    WriteFault fault = takewritefault(path_, n);
+    if (fault.active) limit = fault.keep;
+    std::size_t put = 0;
+    while (put < limit) {
+        ssize_t w = ::write(fd_, static_cast<const char*>(buf) + put, limit - put);
+        if (w < 0 && errno == EINTR) continue;
+        if (w < 0) return put ? long(put) : -1;
+        put += std::size_t(w);
+    }
+    if (fault.active && fault.error) {
+        errno = fault.error;
+        if (put == 0) return -1;
+    }
+    return long(put);
+}
+
+bool File::readall(std::string& out) {
+    out.clear();
+    if (!seek(0)) return false;
+    char chunk[65536];
+    while (true) {
+        long r = read(chunk, sizeof chunk);
+        if (r < 0) return false;
+        if (r == 0) return true;
+        out.append(chunk, std::size_t(r));
+    }
+}
+
+bool File::seek(std::int64_t offset) { return fd_ >= 0 && lseek(fd_, offset, SEEK_SET) >= 0; }
+
+std::int64_t File::size() const {
+    struct stat st;
+    if (fd_ < 0 || fstat(fd_, &st) != 0) return -1;
+    return st.st_size;
+}
+
+bool File::truncate(std::int64_t length) {
+    if (fd_ < 0) return false;
+    int rc;
+    do rc = ftruncate(fd_, length);
+    while (rc < 0 && errno == EINTR);
+    return rc == 0;
+}
+
+bool File::lockrange(std::int64_t offset, std::int64_t length) {
+    return fd_ >= 0 && setlock(fd_, F_WRLCK, offset, length);
+}
+
+bool File::unlockrange(std::int64_t offset, std::int64_t length) {
+    return fd_ >= 0 && setlock(fd_, F_UNLCK, offset, length);
+}
+
+void File::close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    path_.clear();
+}
+
+}  // namespace platform

@@ -1,0 +1,380 @@
+// Files: DOS names on a Linux disk, share modes and record locks between
+// opens and processes, wildcard search, text streams and injected faults.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/files.h"
+#include "tempdir.h"
+
+using namespace platform;
+using platformtest::TempDir;
+
+namespace {
+
+std::string readback(const std::string& path) {
+    File f = File::open(path, ACC_READ, Share::denynone);
+    std::string s;
+    if (f) f.readall(s);
+    return s;
+}
+
+}  // namespace
+
+TEST(Paths, ResolveFindsExistingComponentsInAnyCase) {
+    TempDir t;
+    t.put("Bbs/Data/User/name.dat", "x");
+    t.put("Bbs/Data/MSGS/0001.MSG", "x");
+    t.put("Bbs/both", "lower");
+    t.put("Bbs/BOTH", "upper");
+    const std::string r = t.path;
+    struct Case {
+        std::string given, expected;
+    } cases[] = {
+        {r + "/BBS\\DATA\\USER\\NAME.DAT", r + "/Bbs/Data/User/name.dat"},
+        {r + "\\bbs/data/user\\Name.Dat", r + "/Bbs/Data/User/name.dat"},
+        {r + "/bbs/data/msgs/", r + "/Bbs/Data/MSGS/"},
+        {r + "/bbs/data/msgs\\", r + "/Bbs/Data/MSGS/"},
+        {r + "//bbs///data", r + "/Bbs/Data"},
+        // Missing components keep the spelling given, from the first on.
+        {r + "/bbs/data/USER/NEW.DAT", r + "/Bbs/Data/User/NEW.DAT"},
+        {r + "/bbs/NEWDIR/user/x", r + "/Bbs/NEWDIR/user/x"},
+        {r + "/bbs/./data/../DATA/user", r + "/Bbs/./Data/../Data/User"},
+        // An exact spelling wins over another that differs only in case.
+        {r + "/bbs/both", r + "/Bbs/both"},
+        {r + "/bbs/BOTH", r + "/Bbs/BOTH"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(resolvepath(c.given), c.expected) << c.given;
+    EXPECT_EQ(resolvepath(""), "");
+    EXPECT_EQ(resolvepath("\\"), "/");
+}
+
+TEST(Paths, JoinAddsOneSeparator) {
+    EXPECT_EQ(joinpath("/bbs/node1/", "XTRN.DAT"), "/bbs/node1/XTRN.DAT");
+    EXPECT_EQ(joinpath("C:\\BBS\\", "XTRN.DAT"), "C:\\BBS\\XTRN.DAT");
+    EXPECT_EQ(joinpath("/bbs/node1", "XTRN.DAT"), "/bbs/node1/XTRN.DAT");
+    EXPECT_EQ(joinpath("", "XTRN.DAT"), "XTRN.DAT");
+}
+
+TEST(Paths, CreatedFilesTakeTheSystemsSpellingAndStayPrivate) {
+    TempDir t;
+    t.put("Door/readme", "");
+    mode_t old = umask(0);
+    {
+        File f = File::open(t / "DOOR/VORLAN.USR", ACC_READWRITE | ACC_CREATE, Share::denyall);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f.path(), t / "Door/VORLAN.USR");
+    }
+    EXPECT_TRUE(createexclusive(t / "door\\VDIALER.LOC"));
+    EXPECT_FALSE(createexclusive(t / "DOOR\\vdialer.loc"));
+    umask(old);
+    for (const char* name : {"Door/VORLAN.USR", "Door/VDIALER.LOC"}) {
+        struct stat st;
+        ASSERT_EQ(stat((t / name).c_str(), &st), 0) << name;
+        EXPECT_EQ(st.st_mode & 0777, 0660u) << name;
+    }
+}
+
+TEST(Paths, RelativePathsResolveAgainstTheCurrentDirectory) {
+    TempDir t;
+    t.put("Door/VBOOTH.CFG", "cfg");
+    char* here = getcwd(nullptr, 0);
+    ASSERT_EQ(chdir((t / "Door").c_str()), 0);
+    EXPECT_EQ(resolvepath("vbooth.cfg"), "VBOOTH.CFG");
+    EXPECT_EQ(resolvepath(".\\Vbooth.Cfg"), "./VBOOTH.CFG");
+    EXPECT_EQ(readback("vbooth.cfg"), "cfg");
+    EXPECT_EQ(findfiles("*.CFG"), std::vector<std::string>{"VBOOTH.CFG"});
+    ASSERT_EQ(chdir(here), 0);
+    free(here);
+}
+
+TEST(Paths, FileQueriesAndChanges) {
+    TempDir t;
+    t.put("Door/Emporia/CATALOG.003", "12345");
+    EXPECT_TRUE(isregularfile(t / "DOOR/EMPORIA/catalog.003"));
+    EXPECT_FALSE(isregularfile(t / "DOOR/EMPORIA"));
+    EXPECT_TRUE(isdirectory(t / "door\\emporia\\"));
+    EXPECT_EQ(filesizeof(t / "door/emporia/CATALOG.003"), 5);
+    EXPECT_EQ(filesizeof(t / "door/emporia"), -1);
+    EXPECT_EQ(filesizeof(t / "door/emporia/CATALOG.004"), -1);
+
+    EXPECT_TRUE(renamefile(t / "DOOR/EMPORIA/CATALOG.003", t / "DOOR/EMPORIA/CATALOG.002"));
+    EXPECT_EQ(t.get("Door/Emporia/CATALOG.002"), "12345");
+    t.put("Door/Emporia/index.001", "old");
+    EXPECT_TRUE(renamefile(t / "DOOR/EMPORIA/CATALOG.002", t / "DOOR/EMPORIA/INDEX.001"));
+    EXPECT_EQ(t.get("Door/Emporia/index.001"), "12345");
+    EXPECT_TRUE(removefile(t / "door/emporia/INDEX.001"));
+    EXPECT_FALSE(removefile(t / "door/emporia/INDEX.001"));
+
+    EXPECT_TRUE(makedir(t / "DOOR/EXTENDED"));
+    EXPECT_FALSE(makedir(t / "door/extended"));
+    EXPECT_TRUE(isdirectory(t / "Door/EXTENDED"));
+}
+
+TEST(Search, WildcardsFindRegularFilesInAnyCase) {
+    TempDir t;
+    for (const char* name : {"12.REQ", "7.req", "notes.txt", "README", ".hidden.REQ", "123.REQX"}) t.put(std::string("Door/") + name, "");
+    std::filesystem::create_directories(t / "Door/9.REQ");
+    auto names = [&](const std::string& pattern) {
+        std::vector<std::string> out;
+        for (const std::string& p : findfiles(t / pattern)) out.push_back(p.substr(p.rfind('/') + 1));
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    using V = std::vector<std::string>;
+    EXPECT_EQ(names("DOOR\\*.REQ"), (V{"12.REQ", "7.req"}));
+    EXPECT_EQ(names("door/?.REQ"), (V{"7.req"}));
+    EXPECT_EQ(names("door/1*.REQ"), (V{"12.REQ"}));
+    EXPECT_EQ(names("door/*.*"), (V{"12.REQ", "123.REQX", "7.req", "README", "notes.txt"}));
+    EXPECT_EQ(names("door/README.*"), (V{"README"}));
+    EXPECT_EQ(names("door/NOTES.TXT"), (V{"notes.txt"}));
+    EXPECT_EQ(names("door/9.REQ"), V{});
+    EXPECT_EQ(names("door/*.MSG"), V{});
+    EXPECT_EQ(names("nowhere/*.REQ"), V{});
+    EXPECT_EQ(findfiles(t / "door/notes.txt"), std::vector<std::string>{t / "Door/notes.txt"});
+}
+
+TEST(Open, ReportsWhyItFailed) {
+    TempDir t;
+    t.put("Door/VBOOTH.CFG", "");
+    OpenError e = OpenError::none;
+    EXPECT_FALSE(File::open(t / "door/VALSET.1", ACC_READ, Share::denywrite, &e));
+    EXPECT_EQ(e, OpenError::notfound);
+    EXPECT_FALSE(File::open(t / "nodir/VALSET.1", ACC_READ | ACC_CREATE, Share::denywrite, &e));
+    EXPECT_EQ(e, OpenError::notfound);
+    EXPECT_FALSE(File::open(t / "door", ACC_READ, Share::denywrite, &e));
+    EXPECT_EQ(e, OpenError::other);
+    EXPECT_TRUE(File::open(t / "door/vbooth.cfg", ACC_READ, Share::denywrite, &e));
+    EXPECT_EQ(e, OpenError::none);
+}
+
+// Each open is its own open file description, so share modes hold between two
+// opens of one process just as between nodes.
+TEST(Open, ShareModesBetweenTwoOpens) {
+    struct Case {
+        unsigned firstaccess;
+        Share firstshare;
+        unsigned secondaccess;
+        Share secondshare;
+        bool secondopens;
+    } cases[] = {
+        {ACC_READ, Share::denywrite, ACC_READ, Share::denywrite, true},
+        {ACC_READ, Share::denywrite, ACC_READWRITE, Share::denyall, false},
+        {ACC_READ, Share::denywrite, ACC_WRITE | ACC_APPEND, Share::denyall, false},
+        {ACC_READWRITE, Share::denyall, ACC_READ, Share::denywrite, false},
+        {ACC_READWRITE, Share::denyall, ACC_READWRITE, Share::denyall, false},
+        {ACC_WRITE, Share::denyall, ACC_WRITE, Share::denyall, false},
+        {ACC_READWRITE, Share::denynone, ACC_READWRITE, Share::denynone, true},
+        // A reader asking to deny all still keeps writers out.
+        {ACC_READ, Share::denyall, ACC_READWRITE, Share::denyall, false},
+        {ACC_READ, Share::denyall, ACC_READ, Share::denywrite, true},
+    };
+    TempDir t;
+    t.put("VORLAN.USR", "record");
+    int i = 0;
+    for (const Case& c : cases) {
+        File first = File::open(t / "VORLAN.USR", c.firstaccess, c.firstshare);
+        ASSERT_TRUE(first) << "case " << i;
+        OpenError e = OpenError::none;
+        File second = File::open(t / "vorlan.usr", c.secondaccess, c.secondshare, &e);
+        EXPECT_EQ(bool(second), c.secondopens) << "case " << i;
+        EXPECT_EQ(e, c.secondopens ? OpenError::none : OpenError::denied) << "case " << i;
+        first.close();
+        if (!c.secondopens) {
+            EXPECT_TRUE(File::open(t / "vorlan.usr", c.secondaccess, c.secondshare)) << "case " << i;
+        }
+        ++i;
+    }
+}
+
+TEST(Open, RefusedOpenLeavesTheFileAlone) {
+    TempDir t;
+    t.put("INVOICE.NUM", "1041");
+    File reader = File::open(t / "INVOICE.NUM", ACC_READ, Share::denywrite);
+    ASSERT_TRUE(reader);
+    OpenError e;
+    EXPECT_FALSE(File::open(t / "INVOICE.NUM", ACC_WRITE | ACC_TRUNCATE | ACC_CREATE, Share::denyall, &e));
+    EXPECT_EQ(e, OpenError::denied);
+    EXPECT_EQ(t.get("INVOICE.NUM"), "1041");
+    reader.close();
+    File writer = File::open(t / "INVOICE.NUM", ACC_WRITE | ACC_TRUNCATE, Share::denyall);
+    ASSERT_TRUE(writer);
+    EXPECT_EQ(writer.size(), 0);
+}
+
+TEST(Open, LockHeldByAnotherProcess) {
+    TempDir t;
+    t.put("VORLAN.INV", "");
+    int tochild[2], toparent[2];
+    ASSERT_EQ(pipe(tochild), 0);
+    ASSERT_EQ(pipe(toparent), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        File f = File::open(t / "VORLAN.INV", ACC_WRITE | ACC_APPEND, Share::denyall);
+        char c = f ? 'y' : 'n';
+        if (::write(toparent[1], &c, 1) != 1 || ::read(tochild[0], &c, 1) != 1) _exit(2);
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(toparent[0], &c, 1), 1);
+    ASSERT_EQ(c, 'y');
+    OpenError e;
+    EXPECT_FALSE(File::open(t / "vorlan.inv", ACC_READ, Share::denywrite, &e));
+    EXPECT_EQ(e, OpenError::denied);
+    ASSERT_EQ(::write(tochild[1], "x", 1), 1);
+    int status;
+    waitpid(pid, &status, 0);
+    EXPECT_EQ(platformtest::exitcode(status), 0);
+    EXPECT_TRUE(File::open(t / "vorlan.inv", ACC_READ, Share::denywrite));
+    for (int fd : {tochild[0], tochild[1], toparent[0], toparent[1]}) close(fd);
+}
+
+TEST(Open, RecordLocksCoverExactlyTheirBytes) {
+    TempDir t;
+    t.put("Ctrl/NODE.DAB", std::string(15 * 4, '\0'));
+    File a = File::open(t / "CTRL/NODE.DAB", ACC_READWRITE, Share::denynone);
+    File b = File::open(t / "CTRL/NODE.DAB", ACC_READWRITE, Share::denynone);
+    ASSERT_TRUE(a && b);
+    ASSERT_TRUE(a.lockrange(15, 15));  // node 2
+    EXPECT_FALSE(b.lockrange(15, 15));
+    EXPECT_FALSE(b.lockrange(29, 1));
+    EXPECT_FALSE(b.lockrange(0, 16));
+    EXPECT_TRUE(b.lockrange(0, 15));
+    EXPECT_TRUE(b.lockrange(30, 15));
+    EXPECT_TRUE(a.unlockrange(15, 15));
+    EXPECT_TRUE(b.lockrange(15, 15));
+    EXPECT_FALSE(a.lockrange(20, 1));
+    b.close();  // closing gives up every lock of the open
+    EXPECT_TRUE(a.lockrange(0, 60));
+}
+
+TEST(Open, ReadWriteSeekAppend) {
+    TempDir t;
+    File f = File::open(t / "VBOOTH.REQ", ACC_READWRITE | ACC_CREATE, Share::denyall);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f.write("abcdef"), 6);
+    EXPECT_TRUE(f.seek(2));
+    EXPECT_EQ(f.write("XY"), 2);
+    EXPECT_EQ(f.size(), 6);
+    char buf[8] = {};
+    EXPECT_TRUE(f.seek(1));
+    EXPECT_EQ(f.read(buf, 8), 5);
+    EXPECT_EQ(std::string(buf, 5), "bXYef");
+    EXPECT_EQ(f.read(buf, 8), 0);
+    EXPECT_TRUE(f.truncate(3));
+    std::string all;
+    EXPECT_TRUE(f.readall(all));
+    EXPECT_EQ(all, "abX");
+    f.close();
+
+    File app = File::open(t / "vbooth.req", ACC_WRITE | ACC_APPEND, Share::denyall);
+    ASSERT_TRUE(app);
+    app.seek(0);
+    EXPECT_EQ(app.write("123"), 3);
+    app.close();
+    EXPECT_EQ(readback(t / "VBOOTH.REQ"), "abX123");
+
+    File moved = File::open(t / "VBOOTH.REQ", ACC_READ, Share::denywrite);
+    File other(std::move(moved));
+    EXPECT_FALSE(moved.valid());
+    EXPECT_TRUE(other.valid());
+    moved = std::move(other);
+    EXPECT_TRUE(moved.valid());
+    EXPECT_FALSE(File::open(t / "VBOOTH.REQ", ACC_WRITE, Share::denyall));
+}
+
+TEST(Text, WrittenLineFeedsBecomeCrLf) {
+    EXPECT_EQ(totext("ab\ncd"), "ab\r\ncd");
+    // A line already ending in CR LF gets the doubled CR that MODUSER.DAT has.
+    EXPECT_EQ(totext("1200\r\n"), "1200\r\r\n");
+    EXPECT_EQ(totext(""), "");
+    TempDir t;
+    File f = File::open(t / "MODUSER.DAT", ACC_WRITE | ACC_CREATE | ACC_TRUNCATE, Share::denyall);
+    ASSERT_TRUE(writetext(f, "C\r\n+100\n"));
+    f.close();
+    EXPECT_EQ(t.get("MODUSER.DAT"), "C\r\r\n+100\r\n");
+}
+
+TEST(Text, ReadingTurnsCrLfIntoLineFeedAndStopsAtCtrlZ) {
+    TempDir t;
+    std::string body = "first\r\nlone\rcr\n\r\n" + std::string(5000, 'x') + "\r\nlast\x1A" "after\r\n";
+    t.put("XTRN.DAT", body);
+    File f = File::open(t / "XTRN.DAT", ACC_READ, Share::denywrite);
+    TextReader r(f);
+    std::string line;
+    std::vector<std::string> lines;
+    while (r.getline(line)) lines.push_back(line);
+    EXPECT_EQ(lines, (std::vector<std::string>{"first", "lone\rcr", "", std::string(5000, 'x'), "last"}));
+    EXPECT_EQ(r.get(), -1);
+
+    t.put("SHORT.TXT", "a\r");
+    File g = File::open(t / "SHORT.TXT", ACC_READ, Share::denywrite);
+    TextReader s(g);
+    EXPECT_EQ(s.get(), 'a');
+    EXPECT_EQ(s.get(), '\r');
+    EXPECT_EQ(s.get(), -1);
+}
+
+class Faults : public ::testing::Test {
+protected:
+    void TearDown() override { clearfaults(); }
+    TempDir t;
+    File openinv(const char* name = "VORLAN.INV") {
+        return File::open(t / name, ACC_WRITE | ACC_CREATE | ACC_APPEND, Share::denyall);
+    }
+};
+
+TEST_F(Faults, NthWriteFailsOutright) {
+    armwritefault("vorlan.inv", FaultKind::fail, 2);
+    File f = openinv();
+    File other = openinv("PERM.INV");
+    EXPECT_EQ(other.write("p1"), 2);
+    EXPECT_EQ(f.write("one"), 3);
+    errno = 0;
+    EXPECT_EQ(f.write("two"), -1);
+    EXPECT_EQ(errno, EIO);
+    EXPECT_EQ(f.write("three"), 5);
+    EXPECT_EQ(other.write("p2"), 2);
+    f.close();
+    other.close();
+    EXPECT_EQ(t.get("VORLAN.INV"), "onethree");
+    EXPECT_EQ(t.get("PERM.INV"), "p1p2");
+}
+
+TEST_F(Faults, ShortWriteKeepsItsBytes) {
+    armwritefault(".INV", FaultKind::shortwrite, 1, 4);
+    File f = openinv();
+    EXPECT_EQ(f.write("invoice"), 4);
+    EXPECT_EQ(f.write("!"), 1);
+    f.close();
+    EXPECT_EQ(t.get("VORLAN.INV"), "invo!");
+}
+
+TEST_F(Faults, FullDiskStaysFull) {
+    armwritefault("VORLAN.INV", FaultKind::diskfull, 1, 2);
+    File f = openinv();
+    errno = 0;
+    EXPECT_EQ(f.write("abcdef"), 2);
+    EXPECT_EQ(errno, ENOSPC);
+    EXPECT_EQ(f.write("g"), -1);
+    EXPECT_EQ(errno, ENOSPC);
+    clearfaults();
+    EXPECT_EQ(f.write("h"), 1);
+    f.close();
+    EXPECT_EQ(t.get("VORLAN.INV"), "abh");
+}
+
+TEST_F(Faults, ArmedFromTheEnvironment) {
+    setenv("BOOTH_FAULTS", "bogus,x:nokind,vorlan.inv:short:2:1,perm.inv:full", 1);
+    loadfaultsfromenv();
+    unsetenv("BOOTH_FAULTS");
+    File f = openinv();
+    File p = openinv("PERM.INV");
+    EXPECT_EQ(f.write("ab"), 2);
+    EXPECT_EQ(f.write("cd"), 1);
+    EXPECT_EQ(p.write("x"), -1);
+    EXPECT_EQ(errno, ENOSPC);
+}
