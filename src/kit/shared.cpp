@@ -1,0 +1,124 @@
+// The shared-mode open every node uses for the door's files, showing a text
+// file, and the small text, number and wait helpers.
+#include "kit/shared.h"
+
+#include <algorithm>
+#include <cctype>
+#include <new>
+
+#include "kit/output.h"
+
+namespace kit {
+
+namespace {
+
+// Retries of an open refused for sharing: the first ones follow at once, the
+// rest give the processor away for a moment each.
+constexpr int nopen_maxretries = 50;
+constexpr int nopen_quickretries = 10;
+constexpr int nopen_collisionreport = 25;
+
+// The timer tick the waits are counted in.
+constexpr unsigned tickms = 55;
+
+}  // namespace
+
+platform::File nopen(Kit& kit, std::string_view path, unsigned access) {
+    using platform::OpenError;
+    using platform::Share;
+    Share share = (access & platform::ACC_READWRITE) == platform::ACC_READ ? Share::denywrite : Share::denyall;
+    OpenError err = OpenError::none;
+    platform::File f = platform::File::open(path, access, share, &err);
+    int retries = 0;
+    while (!f && err == OpenError::denied && retries < nopen_maxretries) {
+        ++retries;
+        if (retries > nopen_quickretries) timedwait(kit, 50);
+        f = platform::File::open(path, access, share, &err);
+    }
+    std::string shown(path);
+    if (f && retries > nopen_collisionreport)
+        showformat(kit, "\r\nNOPEN COLLISION - File: %s Count: %d\r\n", shown.c_str(), retries);
+    if (!f && err == OpenError::denied) showtext(kit, "\a\r\nNOPEN: ACCESS DENIED\r\n\a");
+    return f;
+}
+
+void printfile(Kit& kit, std::string path) {
+    for (char& c : path) c = char(std::toupper(static_cast<unsigned char>(c)));
+    emitchar(kit, '\n');
+    platform::File f = nopen(kit, path, platform::ACC_READ);
+    if (!f) {
+        showformat(kit, "File not Found: %s\r\n", path.c_str());
+        return;
+    }
+    std::string text;
+    std::int64_t length = f.size();
+    try {
+        text.reserve(std::size_t(length < 0 ? 0 : length) + 1);
+    } catch (const std::bad_alloc&) {
+        f.close();
+        showformat(kit, "\a\r\nPRINTFILE: Error allocating %lu bytes of memory for %s.\r\n",
+                   static_cast<unsigned long>(std::uint32_t(length + 1)), path.c_str());
+        return;
+    }
+    f.readall(text);
+    f.close();
+    // The file is shown as the text it holds: a NUL ends it.
+    text.resize(std::min(text.size(), text.find('\0')));
+    showtext(kit, text);
+    kit.con.abortflag = 0;
+}
+
+std::size_t trimright(std::string& text) {
+    std::size_t tab = text.find('\t');
+    if (tab != std::string::npos) text.resize(tab);
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32) text.pop_back();
+    return text.size();
+}
+
+int fileexists(std::string_view pattern) { return platform::findfiles(pattern).empty() ? 0 : 1; }
+
+std::int32_t filesize(std::string_view pattern) {
+    auto found = platform::findfiles(pattern);
+    if (found.empty()) return -1;
+    return std::int32_t(platform::filesizeof(found.front()));
+}
+
+std::string withcommas(std::uint32_t value) {
+    std::string digits = std::to_string(value);
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+std::uint32_t hextolong(std::string_view text) {
+    std::uint32_t value = 0;
+    for (char ch : text) {
+        auto b = static_cast<unsigned char>(ch);
+        if (b == 0 || b == ' ') break;
+        value = value * 16 + (b & 0x0F) + ((b & 0x40) ? 9 : 0);
+    }
+    return value;
+}
+
+void timedwait(Kit& kit, std::uint16_t ms) {
+    unsigned wait = std::min<unsigned>(ms, 30000);
+    wait = wait > 10 ? wait - 10 : 0;
+    // The wait ends once more ticks than this have passed, so it lasts one
+    // tick more than the count; it is slept a tick at a time so that a
+    // Ctrl-Break ends it early.
+    unsigned ticks = wait / tickms + 1;
+    if (kit.term) kit.term->flush();
+    for (unsigned i = 0; i < ticks; ++i) {
+        kit.clock->sleepms(tickms);
+        if (kit.term && kit.term->takebreak()) {
+            // The break still counts as a break for the rest of the door.
+            kit.con.abortflag = 1;
+            break;
+        }
+    }
+}
+
+}  // namespace kit

@@ -1,0 +1,74 @@
+// Looking users up in the host's USER\NAME.DAT: one fixed-size record per
+// user, the name filled up with ETX bytes and ended by CR LF.
+#include "kit/usernames.h"
+
+#include <cctype>
+
+#include "kit/output.h"
+#include "kit/shared.h"
+
+namespace kit {
+
+namespace {
+
+constexpr std::size_t namelen = 25;  // bytes of a name the door uses
+constexpr char etx = 3;
+
+bool sameignoringcase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+std::string namefilepath(const Kit& kit) { return kit.session.datadir + "USER\\NAME.DAT"; }
+
+std::string username(Kit& kit, std::uint16_t number) {
+    const std::string unknown = "UNKNOWN USER";
+    if (number == 0) {
+        showtext(kit, "\ausername: called with zero usernumber\r\n");
+        return unknown;
+    }
+    std::string path = namefilepath(kit);
+    platform::File f = nopen(kit, path, platform::ACC_READ);
+    if (!f) {
+        showformat(kit, "\ausername: couldn't open %s\r\n", path.c_str());
+        return unknown;
+    }
+    std::int64_t offset = std::int64_t(number - 1) * (kit.namewidth + 2);
+    if (offset >= f.size()) return unknown;
+    char buf[namelen];
+    f.seek(offset);
+    long got = f.read(buf, namelen);
+    f.close();
+    std::string name;
+    for (long i = 0; i < got && buf[i] != etx && buf[i] != 0; ++i) name += buf[i];
+    if (name.empty()) return "DELETED USER";
+    return name;
+}
+
+std::uint16_t usernumber(Kit& kit, std::string_view name) {
+    std::string path = namefilepath(kit);
+    platform::File f = nopen(kit, path, platform::ACC_READ);
+    std::string all;
+    if (!f || !f.readall(all)) {
+        showformat(kit, "\ausernumber: couldn't open %s\r\n", path.c_str());
+        return 0;
+    }
+    f.close();
+    // Records follow the file's own name width, the same one username reads.
+    const std::size_t recsize = std::size_t(kit.namewidth) + 2;
+    std::uint16_t count = 0;
+    for (std::size_t at = 0; at + recsize <= all.size() && count < 0xFFFF; at += recsize) {
+        ++count;
+        std::string candidate = all.substr(at, namelen);
+        trimright(candidate);
+        if (sameignoringcase(candidate, name)) return count;
+    }
+    return 0;
+}
+
+}  // namespace kit
