@@ -13,6 +13,11 @@ namespace kit {
 // Returns false when a locked read gave up (the buffer holds the last read).
 bool readnode(Kit& kit, int node, records::NodeRecord& rec, bool lock);
 void writenode(Kit& kit, int node, const records::NodeRecord& rec);
+// Sets and clears flag bits of a node's record between a locked read and the
+// write that releases the lock. Nothing is written when the locked read gave
+// up: the record was not read under the lock, so writing it back could undo
+// another node's change. Returns whether the record was written.
+bool changenodeflags(Kit& kit, int node, std::uint16_t set, std::uint16_t clear);
 void shownode(Kit& kit, int node, const records::NodeRecord& rec);
 int whosonline(Kit& kit, bool includeself);
 void nodemsgdialog(Kit& kit);
