@@ -94,7 +94,7 @@ bool iscooked(int fd) {
 
 }  // namespace
 
-TEST(Console, BulkOutputLeavesInLargeWrites) {
+TEST(PlatformConsole, BulkOutputLeavesInLargeWrites) {
     Pipe in, out;
     StdioConsole con(in.r, out.w);
     std::string sent;
@@ -127,7 +127,7 @@ TEST(Console, BulkOutputLeavesInLargeWrites) {
     reader.join();
 }
 
-TEST(Console, PromptIsOutBeforeTheKeyWait) {
+TEST(PlatformConsole, PromptIsOutBeforeTheKeyWait) {
     Pipe in, out;
     StdioConsole con(in.r, out.w);
     con.write("Your choice? ");
@@ -140,7 +140,7 @@ TEST(Console, PromptIsOutBeforeTheKeyWait) {
     EXPECT_EQ(out.drain(), "again");
 }
 
-TEST(Console, KeysArriveByteByByteUntilEndOfInput) {
+TEST(PlatformConsole, KeysArriveByteByByteUntilEndOfInput) {
     Pipe in, out;
     StdioConsole con(in.r, out.w);
     const std::string keys = std::string("q\x1b[A\0\xff\r", 7);
@@ -161,7 +161,7 @@ TEST(Console, KeysArriveByteByByteUntilEndOfInput) {
     EXPECT_FALSE(con.waitinput(1000));
 }
 
-TEST(Console, HangUpWithNothingLeftEndsTheWait) {
+TEST(PlatformConsole, HangUpWithNothingLeftEndsTheWait) {
     Pipe in, out;
     StdioConsole con(in.r, out.w);
     ASSERT_EQ(write(in.w, "x", 1), 1);
@@ -172,7 +172,7 @@ TEST(Console, HangUpWithNothingLeftEndsTheWait) {
     EXPECT_TRUE(con.gone());
 }
 
-TEST(Console, BrokenPipeMeansTheCallerIsGone) {
+TEST(PlatformConsole, BrokenPipeMeansTheCallerIsGone) {
     int status = inchild([] {
         Pipe in, out;
         StdioConsole con(in.r, out.w);
@@ -189,7 +189,7 @@ TEST(Console, BrokenPipeMeansTheCallerIsGone) {
     EXPECT_EQ(exitcode(status), 0);
 }
 
-TEST(Console, RawModeOnATerminalAndBack) {
+TEST(PlatformConsole, RawModeOnATerminalAndBack) {
     Pty pty;
     ASSERT_GE(pty.slave, 0);
     ASSERT_TRUE(iscooked(pty.slave));
@@ -211,7 +211,7 @@ TEST(Console, RawModeOnATerminalAndBack) {
     EXPECT_EQ(pty.readmaster(), "line\n");
 }
 
-TEST(Console, TerminalRestoredAtExitWithPendingOutputWritten) {
+TEST(PlatformConsole, TerminalRestoredAtExitWithPendingOutputWritten) {
     Pty pty;
     ASSERT_GE(pty.slave, 0);
     int status = inchild([&] {
@@ -226,7 +226,7 @@ TEST(Console, TerminalRestoredAtExitWithPendingOutputWritten) {
     EXPECT_EQ(pty.readmaster(), "bye\r\n");
 }
 
-TEST(Console, TerminalRestoredWhenTerminated) {
+TEST(PlatformConsole, TerminalRestoredWhenTerminated) {
     Pty pty;
     ASSERT_GE(pty.slave, 0);
     for (int sig : {SIGTERM, SIGQUIT}) {
@@ -245,7 +245,7 @@ TEST(Console, TerminalRestoredWhenTerminated) {
     }
 }
 
-TEST(Console, HangUpSignalMeansTheCallerIsGone) {
+TEST(PlatformConsole, HangUpSignalMeansTheCallerIsGone) {
     int status = inchild([] {
         Pipe in, out;
         StdioConsole con(in.r, out.w);
@@ -259,7 +259,7 @@ TEST(Console, HangUpSignalMeansTheCallerIsGone) {
     EXPECT_EQ(exitcode(status), 0);
 }
 
-TEST(Console, EachBreakIsTakenOnce) {
+TEST(PlatformConsole, EachBreakIsTakenOnce) {
     int status = inchild([] {
         Pipe in, out;
         StdioConsole con(in.r, out.w);
@@ -274,7 +274,7 @@ TEST(Console, EachBreakIsTakenOnce) {
     EXPECT_EQ(exitcode(status), 0);
 }
 
-TEST(Console, BreakCutsASleepShort) {
+TEST(PlatformConsole, BreakCutsASleepShort) {
     int status = inchild([] {
         Pipe in, out;
         StdioConsole con(in.r, out.w);

@@ -24,7 +24,7 @@ std::string readback(const std::string& path) {
 
 }  // namespace
 
-TEST(Paths, ResolveFindsExistingComponentsInAnyCase) {
+TEST(PlatformPaths, ResolveFindsExistingComponentsInAnyCase) {
     TempDir t;
     t.put("Bbs/Data/User/name.dat", "x");
     t.put("Bbs/Data/MSGS/0001.MSG", "x");
@@ -52,14 +52,14 @@ TEST(Paths, ResolveFindsExistingComponentsInAnyCase) {
     EXPECT_EQ(resolvepath("\\"), "/");
 }
 
-TEST(Paths, JoinAddsOneSeparator) {
+TEST(PlatformPaths, JoinAddsOneSeparator) {
     EXPECT_EQ(joinpath("/bbs/node1/", "XTRN.DAT"), "/bbs/node1/XTRN.DAT");
     EXPECT_EQ(joinpath("C:\\BBS\\", "XTRN.DAT"), "C:\\BBS\\XTRN.DAT");
     EXPECT_EQ(joinpath("/bbs/node1", "XTRN.DAT"), "/bbs/node1/XTRN.DAT");
     EXPECT_EQ(joinpath("", "XTRN.DAT"), "XTRN.DAT");
 }
 
-TEST(Paths, CreatedFilesTakeTheSystemsSpellingAndStayPrivate) {
+TEST(PlatformPaths, CreatedFilesTakeTheSystemsSpellingAndStayPrivate) {
     TempDir t;
     t.put("Door/readme", "");
     mode_t old = umask(0);
@@ -78,7 +78,7 @@ TEST(Paths, CreatedFilesTakeTheSystemsSpellingAndStayPrivate) {
     }
 }
 
-TEST(Paths, RelativePathsResolveAgainstTheCurrentDirectory) {
+TEST(PlatformPaths, RelativePathsResolveAgainstTheCurrentDirectory) {
     TempDir t;
     t.put("Door/VBOOTH.CFG", "cfg");
     char* here = getcwd(nullptr, 0);
@@ -91,7 +91,7 @@ TEST(Paths, RelativePathsResolveAgainstTheCurrentDirectory) {
     free(here);
 }
 
-TEST(Paths, FileQueriesAndChanges) {
+TEST(PlatformPaths, FileQueriesAndChanges) {
     TempDir t;
     t.put("Door/Emporia/CATALOG.003", "12345");
     EXPECT_TRUE(isregularfile(t / "DOOR/EMPORIA/catalog.003"));
@@ -114,7 +114,7 @@ TEST(Paths, FileQueriesAndChanges) {
     EXPECT_TRUE(isdirectory(t / "Door/EXTENDED"));
 }
 
-TEST(Search, WildcardsFindRegularFilesInAnyCase) {
+TEST(PlatformSearch, WildcardsFindRegularFilesInAnyCase) {
     TempDir t;
     for (const char* name : {"12.REQ", "7.req", "notes.txt", "README", ".hidden.REQ", "123.REQX"}) t.put(std::string("Door/") + name, "");
     std::filesystem::create_directories(t / "Door/9.REQ");
@@ -137,7 +137,7 @@ TEST(Search, WildcardsFindRegularFilesInAnyCase) {
     EXPECT_EQ(findfiles(t / "door/notes.txt"), std::vector<std::string>{t / "Door/notes.txt"});
 }
 
-TEST(Open, ReportsWhyItFailed) {
+TEST(PlatformOpen, ReportsWhyItFailed) {
     TempDir t;
     t.put("Door/VBOOTH.CFG", "");
     OpenError e = OpenError::none;
@@ -153,7 +153,7 @@ TEST(Open, ReportsWhyItFailed) {
 
 // Each open is its own open file description, so share modes hold between two
 // opens of one process just as between nodes.
-TEST(Open, ShareModesBetweenTwoOpens) {
+TEST(PlatformOpen, ShareModesBetweenTwoOpens) {
     struct Case {
         unsigned firstaccess;
         Share firstshare;
@@ -190,7 +190,7 @@ TEST(Open, ShareModesBetweenTwoOpens) {
     }
 }
 
-TEST(Open, RefusedOpenLeavesTheFileAlone) {
+TEST(PlatformOpen, RefusedOpenLeavesTheFileAlone) {
     TempDir t;
     t.put("INVOICE.NUM", "1041");
     File reader = File::open(t / "INVOICE.NUM", ACC_READ, Share::denywrite);
@@ -205,7 +205,7 @@ TEST(Open, RefusedOpenLeavesTheFileAlone) {
     EXPECT_EQ(writer.size(), 0);
 }
 
-TEST(Open, LockHeldByAnotherProcess) {
+TEST(PlatformOpen, LockHeldByAnotherProcess) {
     TempDir t;
     t.put("VORLAN.INV", "");
     int tochild[2], toparent[2];
@@ -232,7 +232,7 @@ TEST(Open, LockHeldByAnotherProcess) {
     for (int fd : {tochild[0], tochild[1], toparent[0], toparent[1]}) close(fd);
 }
 
-TEST(Open, RecordLocksCoverExactlyTheirBytes) {
+TEST(PlatformOpen, RecordLocksCoverExactlyTheirBytes) {
     TempDir t;
     t.put("Ctrl/NODE.DAB", std::string(15 * 4, '\0'));
     File a = File::open(t / "CTRL/NODE.DAB", ACC_READWRITE, Share::denynone);
@@ -251,7 +251,7 @@ TEST(Open, RecordLocksCoverExactlyTheirBytes) {
     EXPECT_TRUE(a.lockrange(0, 60));
 }
 
-TEST(Open, ReadWriteSeekAppend) {
+TEST(PlatformOpen, ReadWriteSeekAppend) {
     TempDir t;
     File f = File::open(t / "VBOOTH.REQ", ACC_READWRITE | ACC_CREATE, Share::denyall);
     ASSERT_TRUE(f);
@@ -286,7 +286,7 @@ TEST(Open, ReadWriteSeekAppend) {
     EXPECT_FALSE(File::open(t / "VBOOTH.REQ", ACC_WRITE, Share::denyall));
 }
 
-TEST(Text, WrittenLineFeedsBecomeCrLf) {
+TEST(PlatformText, WrittenLineFeedsBecomeCrLf) {
     EXPECT_EQ(totext("ab\ncd"), "ab\r\ncd");
     // A line already ending in CR LF gets the doubled CR that MODUSER.DAT has.
     EXPECT_EQ(totext("1200\r\n"), "1200\r\r\n");
@@ -298,7 +298,7 @@ TEST(Text, WrittenLineFeedsBecomeCrLf) {
     EXPECT_EQ(t.get("MODUSER.DAT"), "C\r\r\n+100\r\n");
 }
 
-TEST(Text, ReadingTurnsCrLfIntoLineFeedAndStopsAtCtrlZ) {
+TEST(PlatformText, ReadingTurnsCrLfIntoLineFeedAndStopsAtCtrlZ) {
     TempDir t;
     std::string body = "first\r\nlone\rcr\n\r\n" + std::string(5000, 'x') + "\r\nlast\x1A" "after\r\n";
     t.put("XTRN.DAT", body);
@@ -318,7 +318,7 @@ TEST(Text, ReadingTurnsCrLfIntoLineFeedAndStopsAtCtrlZ) {
     EXPECT_EQ(s.get(), -1);
 }
 
-class Faults : public ::testing::Test {
+class PlatformFaults : public ::testing::Test {
 protected:
     void TearDown() override { clearfaults(); }
     TempDir t;
@@ -327,7 +327,7 @@ protected:
     }
 };
 
-TEST_F(Faults, NthWriteFailsOutright) {
+TEST_F(PlatformFaults, NthWriteFailsOutright) {
     armwritefault("vorlan.inv", FaultKind::fail, 2);
     File f = openinv();
     File other = openinv("PERM.INV");
@@ -344,7 +344,7 @@ TEST_F(Faults, NthWriteFailsOutright) {
     EXPECT_EQ(t.get("PERM.INV"), "p1p2");
 }
 
-TEST_F(Faults, ShortWriteKeepsItsBytes) {
+TEST_F(PlatformFaults, ShortWriteKeepsItsBytes) {
     armwritefault(".INV", FaultKind::shortwrite, 1, 4);
     File f = openinv();
     EXPECT_EQ(f.write("invoice"), 4);
@@ -353,7 +353,7 @@ TEST_F(Faults, ShortWriteKeepsItsBytes) {
     EXPECT_EQ(t.get("VORLAN.INV"), "invo!");
 }
 
-TEST_F(Faults, FullDiskStaysFull) {
+TEST_F(PlatformFaults, FullDiskStaysFull) {
     armwritefault("VORLAN.INV", FaultKind::diskfull, 1, 2);
     File f = openinv();
     errno = 0;
@@ -367,7 +367,7 @@ TEST_F(Faults, FullDiskStaysFull) {
     EXPECT_EQ(t.get("VORLAN.INV"), "abh");
 }
 
-TEST_F(Faults, ArmedFromTheEnvironment) {
+TEST_F(PlatformFaults, ArmedFromTheEnvironment) {
     setenv("BOOTH_FAULTS", "bogus,x:nokind,vorlan.inv:short:2:1,perm.inv:full", 1);
     loadfaultsfromenv();
     unsetenv("BOOTH_FAULTS");

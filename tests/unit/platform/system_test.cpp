@@ -34,7 +34,7 @@ void putexecutable(const TempDir& t, const std::string& rel) {
 
 }  // namespace
 
-TEST(Time, LocalTimeFollowsTZ) {
+TEST(PlatformTime, LocalTimeFollowsTZ) {
     {
         EnvVar tz("TZ", "UTC0");
         std::tm tm = localtimeof(86400 + 3600);
@@ -54,7 +54,7 @@ TEST(Time, LocalTimeFollowsTZ) {
     EXPECT_TRUE(sleepms(1));
 }
 
-TEST(ProgramDir, FromTheStartingPathOrThePath) {
+TEST(PlatformProgramDir, FromTheStartingPathOrThePath) {
     TempDir t;
     putexecutable(t, "Booth/vdialer");
     std::string real = std::filesystem::canonical(t.path).string();
@@ -69,7 +69,7 @@ TEST(ProgramDir, FromTheStartingPathOrThePath) {
     EXPECT_EQ(programdir("no-such-program-here"), self);
 }
 
-TEST(Programs, RunWithoutAShell) {
+TEST(PlatformPrograms, RunWithoutAShell) {
     TempDir t;
     const std::string tricky = "x; rm -rf \"$HOME\" `id` > out";
     EXPECT_EQ(runprogram("/usr/bin/test", {"test", tricky, "=", tricky}), 0);
@@ -81,7 +81,7 @@ TEST(Programs, RunWithoutAShell) {
     EXPECT_EQ(runprogram(t / "telepc-b.exe", {"TELEPC-B.EXE", "REQUEST.TXT"}), 0);
 }
 
-TEST(Programs, RunInTheCurrentDirectory) {
+TEST(PlatformPrograms, RunInTheCurrentDirectory) {
     TempDir t;
     t.put("Tele/REQUEST.TXT", "");
     char* here = getcwd(nullptr, 0);
