@@ -31,7 +31,7 @@ DoorTree::DoorTree() : tmp("vb"), bbs(tmp.path() + "bbs", 2), cfg(records::DoorC
     bbs.writedoorfile("VBOOTH.HLP", "\x01" "c" "CreditBooth help text.\r\n");
 }
 
-std::unique_ptr<PtyProgram> DoorTree::start(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+void DoorTree::prepare() {
     bbs.writedropfile(1, caller);
     std::string cfgpath = bbs.doordir() + "VBOOTH.CFG";
     if (cfg) {
@@ -40,6 +40,10 @@ std::unique_ptr<PtyProgram> DoorTree::start(const std::vector<std::string>& args
         std::error_code ec;
         std::filesystem::remove(cfgpath, ec);
     }
+}
+
+std::unique_ptr<PtyProgram> DoorTree::start(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+    prepare();
     return startdoor(bbs, 1, args, env);
 }
 

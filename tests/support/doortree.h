@@ -33,7 +33,9 @@ struct DoorTree {
     // Written to VBOOTH.CFG by start(); nullopt leaves the door without one.
     std::optional<records::DoorConfig> cfg;
 
-    // Writes the drop file for node 1 and the configuration, then starts the door.
+    // Writes the drop file for node 1 and the configuration (or removes it).
+    void prepare();
+    // prepare(), then starts the door for node 1.
     std::unique_ptr<PtyProgram> start(const std::vector<std::string>& args = {},
                                       const std::vector<std::string>& env = {});
     std::string doorfile(const std::string& name) const { return bbs.doorfile(name); }
