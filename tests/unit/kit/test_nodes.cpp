@@ -9,6 +9,7 @@
 
 #include "hostbbs/hostbbs.h"
 #include "kit/dropfile.h"
+#include "kit/keys.h"
 #include "kit/nodes.h"
 #include "support/scriptterminal.h"
 
@@ -178,6 +179,30 @@ TEST(MessageFiles, UnwritableMessageFilesAreReported) {
     EXPECT_EQ(b.term.out, screen("\aError opening/creating " + dir + "0003.MSG for creat/append access\r\n") +
                               "Couldn't open " + dir + "N001.MSG for append\r\n");
     EXPECT_TRUE(same(b.bbs.node(1), node(3, 3)));  // nothing delivered, nothing flagged
+}
+
+TEST(WriteNode, ShortWriteIsReportedAndTheLockReleased) {
+    Bbs b({node(3, 3), node(3, 2)});
+    NodeRecord rec;
+    ASSERT_TRUE(kit::readnode(b.kit, 1, rec, true));
+    platform::armwritefault("NODE.DAB", platform::FaultKind::shortwrite, 1, 7);
+    rec.flags = 0x0800;
+    kit::writenode(b.kit, 1, rec);
+    platform::clearfaults();
+    EXPECT_EQ(b.term.out, screen("\aError writing NODE.DAB for node 1\r\n"));
+    platform::File host = platform::File::open(b.bbs.ctrldir() + "NODE.DAB", platform::ACC_READWRITE,
+                                               platform::Share::denynone);
+    EXPECT_TRUE(host.lockrange(0, 15));
+}
+
+TEST(NodePopups, CtrlUListsEveryNodeInUseDuringAKeyWait) {
+    Bbs b({node(3, 3), node(3, 2), node(0)});
+    kit::installnodepopups(b.kit);
+    b.term.type("\x15x");
+    EXPECT_EQ(kit::waitkey(b.kit, 0), 'x');
+    std::string shown = b.term.take();
+    EXPECT_NE(shown.find("Node  1: Jane Doe"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Node  2: John Caller"), std::string::npos) << shown;
 }
 
 // The dialog as the caller meets it: keys typed, what is written where.
