@@ -1,0 +1,135 @@
+// Finding, placing and writing the caller's record in VORLAN.USR, and taking
+// invoice numbers from INVOICE.NUM. Each operation is one open of the file.
+#include "door/accountfile.h"
+
+#include <cstdint>
+#include <string>
+
+#include "kit/kit.h"
+#include "kit/output.h"
+#include "kit/shared.h"
+#include "platform/files.h"
+#include "records/bytes.h"
+
+namespace door {
+
+namespace {
+
+constexpr const char* ACCOUNTFILE = "VORLAN.USR";
+constexpr const char* INVOICEFILE = "INVOICE.NUM";
+constexpr std::int64_t RECSIZE = records::AccountRecord::size;
+
+// Reads up to n bytes; the count read (a short count only at the end).
+std::size_t readup(platform::File& f, std::uint8_t* buf, std::size_t n) {
+    std::size_t got = 0;
+    while (got < n) {
+        long r = f.read(buf + got, n - got);
+        if (r <= 0) break;
+        got += std::size_t(r);
+    }
+    return got;
+}
+
+bool samename(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 32);
+        if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 32);
+        if (x != y) return false;
+    }
+    return true;
+}
+
+// A slot may take a new record when it lies past the end or holds a deleted one.
+bool slotfree(platform::File& f, std::int64_t filesize, std::int64_t slot) {
+    if (slot * RECSIZE >= filesize) return true;
+    std::uint8_t status[4] = {};
+    if (!f.seek(slot * RECSIZE)) return false;
+    readup(f, status, sizeof status);
+    return records::getu32(status) & records::ACCT_DELETED;
+}
+
+}  // namespace
+
+std::int32_t findaccount(DoorState& ds, int mode) {
+    ds.accountindex = 0;
+    ds.hasaccount = false;
+    if (!kit::fileexists(ACCOUNTFILE)) return 0;
+    platform::File f = kit::nopen(ds.kit, ACCOUNTFILE, platform::ACC_READ);
+    if (!f) {
+        kit::printdirect(ds.kit, "Error opening user data file\r\n");
+        kit::endprogram(ds.kit, 0);
+    }
+    // The work record keeps its bytes from one read to the next, so a short
+    // last record is completed by the one before it.
+    std::uint8_t work[RECSIZE] = {};
+    while (readup(f, work, sizeof work) > 0) {
+        records::AccountRecord rec = records::AccountRecord::decode(work);
+        std::string alias = rec.alias;
+        kit::trimright(alias);
+        bool deleted = rec.status & records::ACCT_DELETED;
+        if (mode == 1) {
+            if (deleted) return ds.accountindex;
+        } else if (samename(alias, ds.kit.session.callername)) {
+            // A deleted record of the caller hides any later one.
+            if (deleted) return 0;
+            f.close();
+            ds.account = rec;
+            ds.hasaccount = true;
+            std::int64_t now = ds.kit.clock->now();
+            if ((ds.account.status & records::ACCT_VALIDATED) &&
+                std::int32_t(std::uint32_t(now)) >= ds.account.validationexpires) {
+                ds.account.status &= ~records::ACCT_VALIDATED;
+                ds.account.validatedamount = 0;
+                saveaccount(ds);
+            }
+            return 1;
+        }
+        ++ds.accountindex;
+    }
+    return mode == 1 ? ds.accountindex : 0;
+}
+
+void saveaccount(DoorState& ds) {
+    ds.account.alias = ds.kit.session.callername;
+    platform::File f = kit::nopen(ds.kit, ACCOUNTFILE, platform::ACC_READWRITE | platform::ACC_CREATE);
+    if (!f) {
+        kit::printdirect(ds.kit, "Error opening user data file\r\n");
+        return;
+    }
+    if (!ds.hasaccount) {
+        // A new record: its slot was chosen minutes ago, and another node may
+        // have filled it since. Within this exclusive open, make sure the
+        // slot is still free, else take the first free one (or the end).
+        std::int64_t filesize = f.size();
+        if (!slotfree(f, filesize, ds.accountindex)) {
+            std::int64_t slot = 0;
+            while (!slotfree(f, filesize, slot)) ++slot;
+            ds.accountindex = std::int32_t(slot);
+        }
+    }
+    auto bytes = ds.account.encode();
+    if (!f.seek(std::int64_t(ds.accountindex) * RECSIZE)) return;
+    if (f.write(bytes.data(), bytes.size()) == long(bytes.size())) ds.hasaccount = true;
+}
+
+void nextinvoice(DoorState& ds) {
+    platform::File f = kit::nopen(ds.kit, INVOICEFILE, platform::ACC_READWRITE | platform::ACC_CREATE);
+    if (f) {
+        std::uint8_t raw[4] = {};
+        readup(f, raw, sizeof raw);
+        std::int32_t value = records::geti32(raw);
+        if (value <= 0) value = 1;
+        records::putu32(raw, std::uint32_t(value) + 1u);
+        // The number is taken only once the counter has moved past it, so no
+        // other node can be handed the same number.
+        if (f.seek(0) && f.write(raw, sizeof raw) == long(sizeof raw)) {
+            ds.invoicenumber = value;
+            return;
+        }
+    }
+    kit::printdirect(ds.kit, "Error opening invoice number file\r\n");
+}
+
+}  // namespace door

@@ -1,0 +1,126 @@
+// The door's start-up, in the order the host BBS and the sysop rely on: the
+// node directory first, then the host's data, then the door's own files.
+#include "door/startup.h"
+
+#include <cstdint>
+#include <string>
+
+#include "door/accountfile.h"
+#include "door/datafiles.h"
+#include "kit/dropfile.h"
+#include "kit/nodes.h"
+#include "kit/output.h"
+#include "platform/files.h"
+
+namespace door {
+
+namespace {
+
+void withseparator(std::string& dir) {
+    if (!dir.empty() && dir.back() != '/' && dir.back() != '\\') dir += '/';
+}
+
+// The decimal number at the start of a text (blanks, sign, digits), 32-bit.
+std::int32_t leadingnumber(const std::string& text, std::size_t from) {
+    std::size_t i = from;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    std::uint32_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) value = value * 10u + std::uint32_t(text[i] - '0');
+    return std::int32_t(negative ? 0u - value : value);
+}
+
+// The text after the first "=" of the argument.
+std::size_t afterequals(const std::string& arg) {
+    std::size_t eq = arg.find('=');
+    return eq == std::string::npos ? arg.size() : eq + 1;
+}
+
+std::string uppercased(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = char(c - 32);
+    return s;
+}
+
+}  // namespace
+
+void showusage(DoorState& ds) {
+    kit::showformat(ds.kit, "\r\nVorlan CreditBooth v%s/DoorKit v%s  %s", DOORVERSION, KITVERSION, MAKERNOTICE);
+    kit::showtext(ds.kit, "\r\nUsage: VBOOTH\r\n\r\n");
+}
+
+bool readcommandline(DoorState& ds, const std::vector<std::string>& args,
+                     const std::optional<std::string>& sbbsnode) {
+    std::string& nodedir = ds.kit.session.nodedir;
+    if (sbbsnode) {
+        nodedir = *sbbsnode;
+        withseparator(nodedir);
+    }
+    if (!args.empty() && uppercased(args[0]) == "/?") return false;
+    for (const std::string& given : args) {
+        // A node directory is named without a "/" as the host always gave it,
+        // or as a path that exists (a Linux path holds "/" too).
+        if (given.find('/') == std::string::npos || platform::isdirectory(given)) {
+            nodedir = given;
+            withseparator(nodedir);
+            if (given.find('/') != std::string::npos) continue;
+        }
+        // Options are found anywhere in an argument, after upper-casing, and
+        // one argument may carry several.
+        std::string arg = uppercased(given);
+        std::size_t value = afterequals(arg);
+        // The symbol is the character after the first "=", which may be the
+        // end of the argument (no symbol at all).
+        if (arg.find("/C=") != std::string::npos) ds.currencychar = value < arg.size() ? arg[value] : '\0';
+        if (arg.find("/NOCHECK") != std::string::npos) ds.nocheck = 1;
+        if (arg.find("/LEVEL=") != std::string::npos) ds.applicantlevel = std::int16_t(leadingnumber(arg, value));
+        if (arg.find("/EXTRA=") != std::string::npos)
+            ds.applicantfee = Cents(std::uint32_t(leadingnumber(arg, value)) * 100u);
+        if (arg.find("/UTF8") != std::string::npos) ds.kit.utf8 = true;
+    }
+    return true;
+}
+
+int settlecaller(DoorState& ds) {
+    kit::SessionData& session = ds.kit.session;
+    // Every caller gets at least half an hour in the door.
+    if (session.timeleft < 1800) session.timeleft = 1800;
+    if (uppercased(session.callername).find("GUEST") != std::string::npos) {
+        kit::showtext(ds.kit, "\r\n\x01r\x01hGuest accounts not allowed in here!\r\n");
+        return 0;
+    }
+    ds.kit.con.hotkeytextattr = 5;
+    ds.kit.con.hotkeyattr = 13;
+    // Without its configuration the door cannot price anything; the sysop
+    // must see the failure.
+    if (!loaddoorconfig(ds)) return 1;
+
+    bool found = findaccount(ds, 0) == 1;
+    records::AccountRecord& acct = ds.account;
+    const records::DoorConfig& cfg = ds.cfg;
+    if (found && cfg.maxinstant != 0 && !(acct.status & records::ACCT_INSTANTGRANTED)) {
+        // The maximum instant amount is granted once per account.
+        acct.validatedamount = cfg.maxinstant;
+        acct.status |= records::ACCT_INSTANTGRANTED;
+        saveaccount(ds);
+    } else if (!found && cfg.maxinstant != 0) {
+        acct.validatedamount = cfg.maxinstant;
+    }
+    if (cfg.options & (records::OPT_CALLOUT | records::OPT_NOVALIDATION))
+        acct.validatedamount = cfg.minpurchase + 10000;
+    if (found) saveaccount(ds);
+    ds.savedamount = acct.validatedamount;
+    ds.savedvalidated = acct.status & records::ACCT_VALIDATED;
+
+    loadvalsets(ds);
+    return -1;
+}
+
+int startsession(DoorState& ds) {
+    kit::loadsession(ds.kit);
+    kit::installnodepopups(ds.kit);
+    return settlecaller(ds);
+}
+
+}  // namespace door

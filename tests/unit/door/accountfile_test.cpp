@@ -1,0 +1,213 @@
+// Finding and saving card holders' records, and taking invoice numbers.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+
+#include "door/accountfile.h"
+#include "doordir.h"
+#include "platform/files.h"
+
+using namespace records;
+
+namespace doortest {
+
+class AccountFile : public DoorDir {
+protected:
+    void annbobcat(std::uint32_t bobstatus) {
+        put("VORLAN.USR", bytes(account("ANN")) + bytes(account("BOB", bobstatus)) + bytes(account("CAT")));
+    }
+};
+
+TEST_F(AccountFile, NewRecordSlotReusesTheFirstDeletedSlotElseAppends) {
+    annbobcat(ACCT_DELETED);
+    EXPECT_EQ(door::findaccount(ds, 1), 1);
+    EXPECT_EQ(ds.accountindex, 1);
+    annbobcat(0);
+    EXPECT_EQ(door::findaccount(ds, 1), 3);
+    EXPECT_EQ(ds.accountindex, 3);
+}
+
+TEST_F(AccountFile, NoFileMeansNoRecordAndSlotZero) {
+    EXPECT_EQ(door::findaccount(ds, 0), 0);
+    EXPECT_EQ(door::findaccount(ds, 1), 0);
+    EXPECT_FALSE(exists("VORLAN.USR"));
+}
+
+TEST_F(AccountFile, LookupByAlias) {
+    records::AccountRecord bob = account("Bob   ");
+    bob.realname = "Robert";
+    records::AccountRecord bob2 = account("BOB");
+    bob2.realname = "Second";
+    put("VORLAN.USR", bytes(account("ANN")) + bytes(bob) + bytes(bob2));
+    ds.kit.session.callername = "BOB";
+    // Trailing blanks of the stored alias are cut; case does not matter; the
+    // first of two active records wins.
+    EXPECT_EQ(door::findaccount(ds, 0), 1);
+    EXPECT_EQ(ds.accountindex, 1);
+    EXPECT_EQ(ds.account.realname, "Robert");
+    EXPECT_TRUE(ds.hasaccount);
+
+    ds.kit.session.callername = "DAVE";
+    EXPECT_EQ(door::findaccount(ds, 0), 0);
+    EXPECT_EQ(ds.account.realname, "Robert");  // memory untouched by a miss
+    EXPECT_FALSE(ds.hasaccount);
+}
+
+TEST_F(AccountFile, DeletedRecordOfTheCallerHidesALaterActiveOne) {
+    records::AccountRecord active = account("JOHN CALLER");
+    active.realname = "Active";
+    put("VORLAN.USR", bytes(account("ANN")) + bytes(account("john caller", ACCT_DELETED)) + bytes(active));
+    EXPECT_EQ(door::findaccount(ds, 0), 0);
+    EXPECT_EQ(ds.account.realname, "");
+}
+
+TEST_F(AccountFile, LapsedValidationIsClearedAndWrittenBack) {
+    records::AccountRecord lapsed = account("John Caller", ACCT_VALIDATED | ACCT_INSTANTGRANTED);
+    lapsed.validatedamount = 5000;
+    lapsed.validationexpires = std::int32_t(clock.t);  // expires this very second
+    lapsed.reserved[0] = 0x5A;
+    records::AccountRecord current = lapsed;
+    current.alias = "Other";
+    current.validationexpires = std::int32_t(clock.t + 1);
+    put("VORLAN.USR", bytes(current) + bytes(lapsed));
+
+    EXPECT_EQ(door::findaccount(ds, 0), 1);
+    EXPECT_EQ(ds.account.status, ACCT_INSTANTGRANTED);
+    EXPECT_EQ(ds.account.validatedamount, 0);
+    records::AccountRecord disk = ondisk(1);
+    EXPECT_EQ(disk.status, ACCT_INSTANTGRANTED);
+    EXPECT_EQ(disk.validatedamount, 0);
+    EXPECT_EQ(disk.reserved[0], 0x5A);
+    EXPECT_EQ(ondisk(0).status, ACCT_VALIDATED | ACCT_INSTANTGRANTED);  // not yet lapsed
+}
+
+TEST_F(AccountFile, ShortLastRecordIsCompletedByTheRecordBeforeIt) {
+    records::AccountRecord ann = account("ANN");
+    ann.realname = "Ann Fuller-Whitmore";
+    ann.city = "Annapolis";
+    records::AccountRecord john = account("John Caller");
+    john.realname = "Jonathan Caller";
+    // The file ends 40 bytes into John's record: in the middle of his name.
+    put("VORLAN.USR", bytes(ann) + bytes(john).substr(0, 40));
+    EXPECT_EQ(door::findaccount(ds, 0), 1);
+    EXPECT_EQ(ds.accountindex, 1);
+    EXPECT_EQ(ds.account.realname, "Jonathan C" + ann.realname.substr(10));
+    EXPECT_EQ(ds.account.city, "Annapolis");
+}
+
+TEST_F(AccountFile, UnreadableFileEndsTheDoor) {
+    put("VORLAN.USR", bytes(account("ANN")));
+    // Another program holds it for writing past every retry.
+    platform::File holder = platform::File::open("VORLAN.USR", platform::ACC_READWRITE, platform::Share::denyall);
+    ASSERT_TRUE(holder);
+    try {
+        door::findaccount(ds, 0);
+        FAIL() << "the door went on";
+    } catch (const ProgramEnded& e) {
+        EXPECT_EQ(e.code, 0);
+    }
+    EXPECT_NE(term.out.find("Error opening user data file\r\n"), std::string::npos);
+}
+
+TEST_F(AccountFile, SaveWritesTheCallersNameIntoItsSlot) {
+    annbobcat(0);
+    ds.kit.session.callername = "BOB";
+    ASSERT_EQ(door::findaccount(ds, 0), 1);
+    ds.account.alias = "whatever";
+    ds.account.validatedamount = 1234;
+    door::saveaccount(ds);
+    std::string all = file("VORLAN.USR");
+    ASSERT_EQ(all.size(), 3u * 415);
+    records::AccountRecord want = account("BOB");
+    want.validatedamount = 1234;
+    EXPECT_EQ(all.substr(415, 415), bytes(want));
+    EXPECT_EQ(all.substr(830), bytes(account("CAT")));
+}
+
+TEST_F(AccountFile, FirstSaveCreatesTheFile) {
+    EXPECT_EQ(door::findaccount(ds, 1), 0);
+    ds.account.realname = "John";
+    door::saveaccount(ds);
+    EXPECT_EQ(file("VORLAN.USR").size(), 415u);
+    EXPECT_EQ(ondisk(0).alias, "John Caller");
+    EXPECT_TRUE(ds.hasaccount);
+}
+
+// Two nodes choose the slot of a new record, minutes apart from saving it.
+// The later save must not land on the record the other node wrote meanwhile.
+TEST_F(AccountFile, TwoNewRecordsNeverShareASlot) {
+    annbobcat(ACCT_DELETED);
+    door::DoorState other;
+    wire(other);
+    other.kit.session.callername = "DORA";
+
+    EXPECT_EQ(door::findaccount(ds, 1), 1);
+    EXPECT_EQ(door::findaccount(other, 1), 1);
+    other.account.realname = "Dora";
+    door::saveaccount(other);
+    ds.account.realname = "John";
+    door::saveaccount(ds);
+
+    EXPECT_EQ(ondisk(1).alias, "DORA");
+    EXPECT_EQ(ondisk(1).realname, "Dora");
+    EXPECT_EQ(ds.accountindex, 3);
+    EXPECT_EQ(ondisk(3).alias, "John Caller");
+    EXPECT_EQ(file("VORLAN.USR").size(), 4u * 415);
+
+    // Saved once, the record keeps its slot on later saves.
+    ds.account.validatedamount = 99;
+    door::saveaccount(ds);
+    EXPECT_EQ(ondisk(3).validatedamount, 99);
+    EXPECT_EQ(file("VORLAN.USR").size(), 4u * 415);
+}
+
+TEST_F(AccountFile, ATakenSlotGivesWayToAnEarlierFreeOne) {
+    annbobcat(0);
+    EXPECT_EQ(door::findaccount(ds, 1), 3);
+    // Meanwhile the sysop deletes ANN and another node appends a record.
+    put("VORLAN.USR", bytes(account("ANN", ACCT_DELETED)) + bytes(account("BOB")) + bytes(account("CAT")) +
+                          bytes(account("DORA")));
+    door::saveaccount(ds);
+    EXPECT_EQ(ds.accountindex, 0);
+    EXPECT_EQ(ondisk(0).alias, "John Caller");
+    EXPECT_EQ(ondisk(3).alias, "DORA");
+}
+
+TEST_F(AccountFile, InvoiceNumbers) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> before;
+        std::int32_t taken;
+        std::int32_t after;
+    } cases[] = {
+        {"41", std::string("\x29\0\0\0", 4), 41, 42},
+        {"-5", std::string("\xfb\xff\xff\xff", 4), 1, 2},
+        {"0", std::string("\0\0\0\0", 4), 1, 2},
+        {"empty", std::string(), 1, 2},
+        {"missing", std::nullopt, 1, 2},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove("INVOICE.NUM");
+        if (c.before) put("INVOICE.NUM", *c.before);
+        door::nextinvoice(ds);
+        EXPECT_EQ(ds.invoicenumber, c.taken) << c.name;
+        std::string after = file("INVOICE.NUM");
+        ASSERT_EQ(after.size(), 4u) << c.name;
+        EXPECT_EQ(records::geti32(reinterpret_cast<const std::uint8_t*>(after.data())), c.after) << c.name;
+    }
+}
+
+TEST_F(AccountFile, InvoiceNumberNotTakenWhenTheCounterCannotMove) {
+    put("INVOICE.NUM", std::string("\x07\0\0\0", 4));
+    ds.invoicenumber = 3;
+    platform::armwritefault("INVOICE.NUM", platform::FaultKind::fail);
+    door::nextinvoice(ds);
+    platform::clearfaults();
+    EXPECT_EQ(ds.invoicenumber, 3);
+    EXPECT_NE(term.out.find("Error opening invoice number file\r\n"), std::string::npos);
+    door::nextinvoice(ds);
+    EXPECT_EQ(ds.invoicenumber, 7);
+}
+
+}  // namespace doortest
