@@ -25,10 +25,11 @@ enum : std::uint16_t {
 std::uint16_t editline(Kit& kit, std::string& buffer, std::uint16_t maxlen, std::uint16_t mode);
 void redrawline(Kit& kit, const std::string& text, int cursor, int length, std::uint16_t mode);
 std::uint8_t cleancodes(std::string& text);
-// Returns the key, the number | 0x8000, or 0 for Enter without digits.
-// Computes in 32 bits, so any maximum works.
+// Returns the key, the number | CK_NUMBER, or 0 for Enter without digits.
+// Computes in 32 bits, so any maximum works; the number flag is the top bit
+// so that it never meets a bit of the number.
 std::uint32_t choosekey(Kit& kit, std::string& keys, std::uint32_t max);
-constexpr std::uint32_t CK_NUMBER = 0x8000;
+constexpr std::uint32_t CK_NUMBER = 0x80000000u;
 // 0 ... max, or -1.
 std::int32_t readnumber(Kit& kit, std::int32_t max);
 
