@@ -26,7 +26,9 @@ const char* const helptext =
     "  \x01h\x01w" "I" "\x01n\x01g  buys upgrades at once, out of your validated allowance.\r\n"
     "\r\n"
     "  Your upgrades are applied when you return to the BBS.\r\n"
-    "\x01n\x01m  " "RULE" "\x01n\r\n";
+    "\x01n\x01m  " "RULE" "\x01n\r\n"
+    // The menu clears the screen when it comes back: pause first.
+    "\x01p";
 
 const char* const requesttext =
     "\x01n\x01h\x01y  Card validation\r\n"
