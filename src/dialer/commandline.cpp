@@ -1,0 +1,27 @@
+// Reading the callout utility's arguments.
+#include "dialer/commandline.h"
+
+#include "platform/files.h"
+
+namespace dialer {
+
+DialerArgs parsecommandline(const std::vector<std::string>& args) {
+    DialerArgs a;
+    if (!args.empty() && args.front() == "/?") {
+        a.usage = true;
+        return a;
+    }
+    for (const std::string& arg : args) {
+        // Linux paths hold "/", so an existing directory is taken as one
+        // before the "/" rule of the configuration name.
+        if (arg.find('/') == std::string::npos || platform::isdirectory(arg)) {
+            a.directory = arg;
+            a.hasdirectory = true;
+        } else {
+            a.configname = arg.substr(1);
+        }
+    }
+    return a;
+}
+
+}  // namespace dialer

@@ -1,0 +1,23 @@
+// vdialer: hands the door's pending callout requests to the card authoriser
+// and records its answers on the invoices. Run by the sysop or a batch job.
+#include <string>
+#include <vector>
+
+#include "dialer/consoleterminal.h"
+#include "dialer/dialer.h"
+#include "platform/console.h"
+#include "platform/system.h"
+
+int main(int argc, char** argv) {
+    // Standard output only; the terminal is left as it is.
+    platform::StdioConsole console;
+    dialer::ConsoleTerminal term(console);
+    dialer::DialerState st;
+    st.kit.term = &term;
+    st.kit.clock = &kit::systemclock();
+    st.homedir = platform::programdir(argc > 0 ? argv[0] : nullptr);
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    int code = dialer::dialerrun(st, args);
+    term.flush();
+    return code;
+}

@@ -1,0 +1,341 @@
+// The callout utility run the way a batch job runs it: from the door
+// directory, with a stand-in authoriser in its own directory.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "hostbbs/hostbbs.h"
+#include "support/doortree.h"
+#include "support/invoicefile.h"
+#include "support/pty.h"
+
+namespace {
+
+using hostbbs::exists;
+using hostbbs::readfile;
+using hostbbs::writefile;
+using testing_support::InvoiceFile;
+
+const std::string TITLE = "\r\nVorlan CreditBooth Callout Utility v2.20c\r\n";
+
+struct Ran {
+    int code = -1;
+    std::string out;
+};
+
+class Dialer : public ::testing::Test {
+protected:
+    hostbbs::TempDir tmp{"vd"};
+    std::string door = tmp.path() + "DOOR/";
+    std::string telepc = tmp.path() + "TELEPC/";
+
+    void SetUp() override {
+        std::filesystem::create_directories(door);
+        std::filesystem::create_directories(telepc);
+        // The sysop links the program into the door directory.
+        std::filesystem::create_symlink(testing_support::programpath("vdialer"), door + "vdialer");
+        std::filesystem::create_symlink(testing_support::programpath("fakeauth"), telepc + "telepc-b.exe");
+    }
+
+    Ran run(const std::vector<std::string>& args = {"TELEPC", "/NODE1.CFG"}) {
+        testing_support::PtyOptions o;
+        o.argv = {door + "vdialer"};
+        o.argv.insert(o.argv.end(), args.begin(), args.end());
+        o.cwd = tmp.path();
+        testing_support::PtyProgram p(o);
+        std::optional<int> code = p.exitcode(30000);
+        return Ran{code.value_or(-1), p.output()};
+    }
+
+    // The request the door leaves for a caller: card digits, MMYY, amount.
+    std::string request(int user, const std::string& card, const std::string& amount = "10.00") {
+        std::string text = card + ",0597," + amount;
+        writefile(door + std::to_string(user) + ".REQ", text);
+        return text;
+    }
+    // How the authoriser answers for a card (see the stand-in's rules).
+    void rule(const std::string& card, const std::string& answer) {
+        std::string cfg = readfile(telepc + "NODE1.CFG");
+        writefile(telepc + "NODE1.CFG", cfg + card + " " + answer + "\r\n");
+    }
+    std::vector<std::string> authlog() {
+        std::vector<std::string> lines;
+        std::string log = readfile(telepc + "FAKEAUTH.LOG");
+        for (std::size_t p = 0, nl; (nl = log.find('\n', p)) != std::string::npos; p = nl + 1)
+            lines.push_back(log.substr(p, nl - p));
+        return lines;
+    }
+    std::string writing(const std::string& name) { return "Writing response to " + door + name + "...\r\n"; }
+
+    // Nothing of a run stays behind: no lock, no hand-off files with card data.
+    void expectclean() {
+        EXPECT_FALSE(exists(door + "VDIALER.LOC"));
+        EXPECT_FALSE(exists(telepc + "REQUEST.TXT"));
+        EXPECT_FALSE(exists(telepc + "RESPONSE.TXT"));
+    }
+};
+
+TEST_F(Dialer, EachResponseLandsOnTheFirstMarkerOfItsOwnUser) {
+    InvoiceFile inv;
+    inv.add(100, 12);
+    inv.add(101, 3);
+    inv.add(102, 3);
+    writefile(door + "VORLAN.INV", inv.bytes);
+    std::string req3 = request(3, "4111111111111111", "10.83");
+    std::string req12 = request(12, "5500000000000004", ".50");
+
+    Ran r = run();
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out.substr(0, TITLE.size()), TITLE);
+    EXPECT_EQ(r.out.substr(TITLE.size()), writing("VORLAN.INV") + writing("VORLAN.INV"));
+
+    // Each request was handed over by itself, with the configuration name.
+    std::vector<std::string> log = authlog();
+    ASSERT_EQ(log.size(), 2u);
+    std::sort(log.begin(), log.end());
+    EXPECT_EQ(log[0], "telepc-b.exe NODE1.CFG " + req3);
+    EXPECT_EQ(log[1], "telepc-b.exe NODE1.CFG " + req12);
+
+    InvoiceFile want = inv;
+    want.answer(0, "APPROVED " + req12);
+    want.answer(1, "APPROVED " + req3);
+    EXPECT_EQ(readfile(door + "VORLAN.INV"), want.bytes);
+    EXPECT_FALSE(exists(door + "3.REQ"));
+    EXPECT_FALSE(exists(door + "12.REQ"));
+    expectclean();
+}
+
+TEST_F(Dialer, UserOneNeverTakesTheMarkerOfUserTen) {
+    InvoiceFile inv;
+    inv.add(200, 10);
+    inv.add(201, 100);
+    inv.add(202, 1);
+    writefile(door + "VORLAN.INV", inv.bytes);
+    rule("1111", "OK-ONE");
+    rule("1010", "OK-TEN");
+    request(1, "1111");
+    request(10, "1010");
+
+    EXPECT_EQ(run().code, 0);
+    InvoiceFile want = inv;
+    want.answer(0, "OK-TEN");
+    want.answer(2, "OK-ONE");
+    EXPECT_EQ(readfile(door + "VORLAN.INV"), want.bytes);
+}
+
+// The response is the first 50 bytes of RESPONSE.TXT at most, written over
+// the marker "@5" and its 50 blanks; the blanks it does not cover stay.
+TEST_F(Dialer, ResponseReplacesTheMarkerInPlace) {
+    struct Case {
+        std::string answer;
+        std::string written;
+    } cases[] = {
+        {std::string(30, 'R'), std::string(30, 'R')},
+        {std::string(50, 'A') + "overflow", std::string(50, 'A')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        InvoiceFile inv;
+        inv.add(300, 5);
+        writefile(door + "VORLAN.INV", inv.bytes);
+        writefile(telepc + "NODE1.CFG", "");
+        rule("4000", c.answer);
+        request(5, "4000");
+
+        EXPECT_EQ(run().code, 0);
+        std::string after = readfile(door + "VORLAN.INV");
+        EXPECT_EQ(after.size(), inv.bytes.size());
+        EXPECT_EQ(after.substr(inv.markers[0], 52), c.written + std::string(52 - c.written.size(), ' '));
+        InvoiceFile want = inv;
+        want.answer(0, c.written);
+        EXPECT_EQ(after, want.bytes);
+    }
+}
+
+TEST_F(Dialer, StarAnswerKeepsTheRequestForTheNextRun) {
+    InvoiceFile inv;
+    inv.add(400, 6);
+    writefile(door + "VORLAN.INV", inv.bytes);
+    rule("6666", "*BUSY - TRY LATER");
+    std::string req = request(6, "6666");
+
+    Ran r = run();
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, TITLE);
+    EXPECT_EQ(readfile(door + "VORLAN.INV"), inv.bytes);
+    EXPECT_EQ(readfile(door + "6.REQ"), req);
+    expectclean();
+}
+
+TEST_F(Dialer, BothInvoiceFilesGetTheResponse) {
+    InvoiceFile vorlan, perm;
+    perm.add(498, 7);  // answered long ago
+    perm.answer(0, "OLD ANSWER");
+    perm.add(499, 8);
+    perm.add(500, 7);
+    vorlan.add(500, 7);
+    writefile(door + "VORLAN.INV", vorlan.bytes);
+    writefile(door + "PERM.INV", perm.bytes);
+    rule("7777", "APPROVED 0042");
+    request(7, "7777");
+
+    Ran r = run();
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, TITLE + writing("VORLAN.INV") + writing("PERM.INV"));
+    vorlan.answer(0, "APPROVED 0042");
+    perm.answer(2, "APPROVED 0042");
+    EXPECT_EQ(readfile(door + "VORLAN.INV"), vorlan.bytes);
+    EXPECT_EQ(readfile(door + "PERM.INV"), perm.bytes);
+    EXPECT_FALSE(exists(door + "7.REQ"));
+}
+
+TEST_F(Dialer, DeletedVorlanInvoicesLeaveOnlyThePermanentFile) {
+    InvoiceFile perm;
+    perm.add(600, 9);
+    writefile(door + "PERM.INV", perm.bytes);
+    rule("9999", "APPROVED 9");
+    request(9, "9999");
+
+    Ran r = run();
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, TITLE + writing("PERM.INV"));
+    EXPECT_FALSE(exists(door + "VORLAN.INV"));
+    perm.answer(0, "APPROVED 9");
+    EXPECT_EQ(readfile(door + "PERM.INV"), perm.bytes);
+    EXPECT_FALSE(exists(door + "9.REQ"));
+}
+
+TEST_F(Dialer, OnlyUserNumberedRequestsAreHandled) {
+    InvoiceFile inv;
+    inv.add(700, 4);
+    writefile(door + "VORLAN.INV", inv.bytes);
+    std::string validation = "Validation request of John Caller\r\n\f";
+    writefile(door + "VBOOTH.REQ", validation);
+    writefile(door + "OLD4.REQ", "4000,0597,1.00");
+    request(4, "4444");
+
+    EXPECT_EQ(run().code, 0);
+    EXPECT_EQ(authlog().size(), 1u);
+    EXPECT_EQ(readfile(door + "VBOOTH.REQ"), validation);
+    EXPECT_TRUE(exists(door + "OLD4.REQ"));
+    EXPECT_FALSE(exists(door + "4.REQ"));
+}
+
+TEST_F(Dialer, SecondRunWhileOneIsBusyEndsSilently) {
+    InvoiceFile inv;
+    inv.add(800, 2);
+    writefile(door + "VORLAN.INV", inv.bytes);
+    std::string req = request(2, "2222");
+    // A live run holds its lock on VDIALER.LOC.
+    writefile(door + "VDIALER.LOC", "");
+    int fd = ::open((door + "VDIALER.LOC").c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    struct flock fl = {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    ASSERT_EQ(fcntl(fd, F_OFD_SETLK, &fl), 0);
+
+    Ran r = run();
+    ::close(fd);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(authlog().empty());
+    EXPECT_EQ(readfile(door + "2.REQ"), req);
+    EXPECT_EQ(readfile(door + "VORLAN.INV"), inv.bytes);
+    EXPECT_TRUE(exists(door + "VDIALER.LOC"));  // still the live run's
+}
+
+TEST_F(Dialer, LockFileOfARunThatDiedIsTakenOver) {
+    InvoiceFile inv;
+    inv.add(900, 2);
+    writefile(door + "VORLAN.INV", inv.bytes);
+    writefile(door + "VDIALER.LOC", "");
+    request(2, "2222");
+
+    Ran r = run();
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, TITLE + writing("VORLAN.INV"));
+    EXPECT_FALSE(exists(door + "2.REQ"));
+    expectclean();
+}
+
+TEST_F(Dialer, UsageText) {
+    request(2, "2222");
+    Ran r = run({"/?"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, TITLE +
+                         "\r\n     Usage: VDIALER [TelePC Path] /[Config file to use]\r\n"
+                         "\r\nWhere [TelePC Path] is the path where your TELEPC-B.EXE file is."
+                         "\r\nAnd   /[Config file to use] is the TELEPC.CFG file name to use for that node.\r\n");
+    EXPECT_TRUE(exists(door + "2.REQ"));
+    EXPECT_TRUE(authlog().empty());
+}
+
+// A run that cannot get an answer keeps the request and the invoices as they
+// are, gives the lock back, and the next run tries again.
+TEST_F(Dialer, MissingResponseStopsTheRunAndTheNextRunRetries) {
+    InvoiceFile inv;
+    inv.add(1000, 3);
+    writefile(door + "VORLAN.INV", inv.bytes);
+    std::string req = request(3, "3333");
+    rule("3333", "NONE");
+    // Left by an earlier run that died: never taken for this request's answer.
+    writefile(telepc + "RESPONSE.TXT", "APPROVED STALE");
+
+    Ran r = run();
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, TITLE + "\aERROR: Unable to read RESPONSE.TXT");
+    EXPECT_EQ(readfile(door + "VORLAN.INV"), inv.bytes);
+    EXPECT_EQ(readfile(door + "3.REQ"), req);
+    expectclean();
+
+    writefile(telepc + "NODE1.CFG", "");
+    EXPECT_EQ(run().code, 0);
+    inv.answer(0, "APPROVED " + req);
+    EXPECT_EQ(readfile(door + "VORLAN.INV"), inv.bytes);
+    EXPECT_FALSE(exists(door + "3.REQ"));
+}
+
+TEST_F(Dialer, MissingAuthoriserStopsTheRun) {
+    InvoiceFile inv;
+    inv.add(1100, 3);
+    writefile(door + "VORLAN.INV", inv.bytes);
+    std::string req = request(3, "3333");
+    std::filesystem::remove(telepc + "telepc-b.exe");
+    // Not executable: cannot be started.
+    writefile(telepc + "TELEPC-B", "not a program");
+
+    Ran r = run();
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, TITLE + "\aERROR: Unable to run TELEPC-B.EXE\r\n");
+    EXPECT_EQ(readfile(door + "3.REQ"), req);
+    EXPECT_EQ(readfile(door + "VORLAN.INV"), inv.bytes);
+    expectclean();
+
+    std::filesystem::remove(telepc + "TELEPC-B");
+    r = run();
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, TITLE + "\aERROR: Unable to find TELEPC-B.EXE\r\n");
+    EXPECT_EQ(readfile(door + "3.REQ"), req);
+    expectclean();
+}
+
+TEST_F(Dialer, IncorrectAuthoriserPath) {
+    request(3, "3333");
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"NOWHERE"}, std::vector<std::string>{}}) {
+        Ran r = run(args);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.out, "\r\nIncorrect path to TelePC given!\a");
+        EXPECT_TRUE(exists(door + "3.REQ"));
+        EXPECT_FALSE(exists(door + "VDIALER.LOC"));
+    }
+}
+
+}  // namespace
