@@ -41,11 +41,9 @@ void onbreak(int) { breaks = breaks + 1; }
 // Ending signals: leave the terminal as it was found, then die of the signal
 // as if no handler had been there, so whoever sent it sees why we ended.
 void onterminate(int sig) {
-    int saved_errno = errno;
     restoreterminal();
     signal(sig, SIG_DFL);
-    raise(sig);
-    errno = saved_errno;
+    raise(sig);  // delivered as soon as the handler returns
 }
 
 void atexitflush() {
