@@ -565,6 +565,34 @@ TEST_F(Orders, RequestFollowsTheInvoiceThatWasWritten) {
     EXPECT_EQ(t.doorfile("7.REQ"), "4111111111111111,0537,10.00");
 }
 
+// A cut request would charge the card a wrong amount: none is left.
+TEST_F(Orders, FailedRequestWriteLeavesNoRequest) {
+    t.caller.number = 7;
+    t.cfg->options = records::OPT_VISA | records::OPT_CALLOUT;
+    enter({}, {"BOOTH_FAULTS=7.REQ:short:1:5"});
+    buyset("3");
+    place();
+    quit();
+    EXPECT_NE(door->plain().find("Error writing 7.REQ"), std::string::npos) << door->plain();
+    EXPECT_FALSE(t.doorexists("7.REQ"));
+    EXPECT_NE(t.doorfile("VORLAN.INV").find("STATUS : @7"), std::string::npos);
+}
+
+// A failed write of MODUSER.DAT ends the door like one that cannot be made,
+// and the file the host will apply stays as it was.
+TEST_F(Orders, FailedModUserWriteKeepsTheFileAndEndsTheDoor) {
+    std::string path = t.bbs.nodedir(1) + "MODUSER.DAT";
+    hostbbs::writefile(path, "from an earlier order\r\r\n");
+    enter({}, {"BOOTH_FAULTS=MODUSER.TMP:full"});
+    buyblocks("1", "3");
+    leave("Y");
+    ASSERT_TRUE(door->waitforplain("Error writing " + path));
+    EXPECT_EQ(door->exitcode(), 1);
+    EXPECT_EQ(hostbbs::readfile(path), "from an earlier order\r\r\n");
+    EXPECT_FALSE(hostbbs::exists(t.bbs.nodedir(1) + "MODUSER.TMP"));
+    EXPECT_FALSE(t.doorexists("VORLAN.INV"));
+}
+
 // Blocks of a million credits at a cent each: 2048 blocks would be 2^31
 // credits, which the host's field cannot hold.
 TEST_F(Orders, PurchaseBeyondThirtyTwoBitsIsRefused) {
