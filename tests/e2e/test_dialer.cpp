@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include "hostbbs/hostbbs.h"
+#include "records/accountrecord.h"
+#include "records/doorconfig.h"
+#include "records/validationset.h"
 #include "support/doortree.h"
 #include "support/invoicefile.h"
 #include "support/pty.h"
@@ -336,6 +339,100 @@ TEST_F(Dialer, IncorrectAuthoriserPath) {
         EXPECT_TRUE(exists(door + "3.REQ"));
         EXPECT_FALSE(exists(door + "VDIALER.LOC"));
     }
+}
+
+// The whole road of an order in callout mode: a caller buys a validation set
+// at the door, a batch job runs the utility after the call, and the invoices
+// carry the authoriser's answer on their STATUS line.
+TEST(DialerAfterDoor, OrderPlacedAtTheDoorIsAnswered) {
+    testing_support::DoorTree t;
+    t.caller.number = 7;
+    records::DoorConfig& c = *t.cfg;
+    c.taxrate = 0;
+    c.creditcost = 500;
+    c.minpurchase = 1000;
+    c.minutecost = 150;
+    c.minutesperblock = 30;
+    c.creditbase = 1024;
+    c.blocksize = 1024;
+    c.options = records::OPT_VISA | records::OPT_CALLOUT;
+    c.options2 = records::OPT2_PERMINVOICE;
+    records::AccountRecord acct;
+    acct.status = records::ACCT_INSTANTGRANTED;
+    acct.alias = t.caller.name;
+    acct.realname = "John Q Caller";
+    acct.street = "1 Main Street";
+    acct.city = "Springfield";
+    acct.state = "TX";
+    acct.zip = "75001";
+    acct.phone = "214-555-0123";
+    acct.cardtype = "VISA";
+    acct.cardnumber = "4111-1111-1111-1111";
+    acct.cardexpiry = "05/37";
+    acct.validatedamount = 5000;
+    acct.validationexpires = 2000000000;
+    acct.northamerica = 1;
+    t.bbs.writeaccounts({acct});
+    records::ValidationSet set;
+    set.level = 60;
+    set.cost = 1000;
+    set.description = "Sixty";
+    t.bbs.writevalset(2, set);
+    t.bbs.writeinvoicenum(41);
+
+    // Menu items: 1 credits, 2 minutes, 3 set #2.
+    std::unique_ptr<testing_support::PtyProgram> door = t.start();
+    ASSERT_TRUE(door->waitforplain("Command:"));
+    door->send("I");
+    ASSERT_TRUE(door->waitforplain("Edit Which"));
+    door->send("Q");
+    ASSERT_TRUE(door->waitforplain("Select a Number [Q=Quit]: "));
+    door->send("3");
+    ASSERT_TRUE(door->waitforplain("Do you wish to purchase it (y/N) ? "));
+    door->send("Y");
+    ASSERT_TRUE(door->waitforplain("[Hit a key]"));
+    door->send(" ");
+    ASSERT_TRUE(door->waitforplain("Select a Number"));
+    door->send("Q");
+    ASSERT_TRUE(door->waitforplain("[Hit a key]"));
+    door->send(" ");
+    ASSERT_TRUE(door->waitforplain("Ok to place this order (y/N) ? "));
+    door->send("Y");
+    ASSERT_TRUE(door->waitforplain("Order Placed!"));
+    ASSERT_TRUE(door->waitforplain("[Hit a key]"));
+    door->send(" ");
+    ASSERT_TRUE(door->waitforplain("Command:"));
+    door->send("Q");
+    ASSERT_EQ(door->exitcode(), 0);
+
+    const std::string doordir = t.bbs.doordir();
+    const std::string request = "4111111111111111,0537,10.00";
+    ASSERT_EQ(readfile(doordir + "7.REQ"), request);
+    const std::string vorlan = readfile(doordir + "VORLAN.INV");
+    const std::string perm = readfile(doordir + "PERM.INV");
+    const std::string marker = "\r\nSTATUS : @7" + std::string(50, ' ') + "\r\n";
+    ASSERT_NE(vorlan.find(marker), std::string::npos) << vorlan;
+    ASSERT_NE(perm.find(marker), std::string::npos) << perm;
+
+    const std::string telepc = t.tmp.path() + "TELEPC/";
+    std::filesystem::create_directories(telepc);
+    std::filesystem::create_symlink(testing_support::programpath("vdialer"), doordir + "vdialer");
+    std::filesystem::create_symlink(testing_support::programpath("fakeauth"), telepc + "telepc-b.exe");
+    testing_support::PtyOptions o;
+    o.argv = {doordir + "vdialer", telepc, "/NODE1.CFG"};
+    testing_support::PtyProgram dialer(o);
+    EXPECT_EQ(dialer.exitcode(30000), 0);
+
+    const std::string answer = "APPROVED " + request;
+    const std::string answered = "\r\nSTATUS : " + answer + std::string(52 - answer.size(), ' ') + "\r\n";
+    std::string want = vorlan;
+    want.replace(want.find(marker), marker.size(), answered);
+    EXPECT_EQ(readfile(doordir + "VORLAN.INV"), want);
+    want = perm;
+    want.replace(want.find(marker), marker.size(), answered);
+    EXPECT_EQ(readfile(doordir + "PERM.INV"), want);
+    EXPECT_FALSE(exists(doordir + "7.REQ"));
+    EXPECT_FALSE(exists(doordir + "VDIALER.LOC"));
 }
 
 }  // namespace
