@@ -48,6 +48,8 @@ bool ringempty(const Kit& kit) { return kit.con.keyread == kit.con.keywrite; }
 std::uint8_t pollkey(Kit& kit)
 {
     ConsoleState& c = kit.con;
+    // Everything shown so far must be on the caller's screen before a key.
+    flushoutput(kit);
     if (kit.term->takebreak()) onbreak(kit);
 
     std::uint8_t key;
@@ -119,6 +121,7 @@ std::uint8_t waitkey(Kit& kit, std::uint16_t mode)
         // Dropped keys do not count as activity: the idle time runs from the
         // start of the wait.
         if (now - start >= c.hangupsecs) {
+            c.ending = true;
             showtext(kit, "\r\nInactive too long.\r\n");
             endprogram(kit, 0);
         }
@@ -133,6 +136,7 @@ void checktime(Kit& kit)
     const SessionData& s = kit.session;
     if (s.level >= 90) return;
     if (kit.clock->now() - s.starttime > s.timeleft) {
+        kit.con.ending = true;
         showtext(kit, "\x01_\n\x01r\x01hTime's up.\n");
         endprogram(kit, 0);
     }

@@ -3,12 +3,15 @@
 
 #include <cstdlib>
 
+#include "kit/output.h"
 #include "platform/system.h"
 
 namespace kit {
 
 void endprogram(Kit& kit, int code)
 {
+    // The last words (a time limit's message) may still be collected.
+    if (kit.term) flushoutput(kit);
     if (kit.onexit) kit.onexit(code);
     // onexit either leaves the process or throws; one that returns still
     // must not let the program go on.

@@ -37,6 +37,17 @@ struct ConsoleState {
     };
     std::uint8_t savedepth = 0;
     SavedLine saved[4];
+
+    // The door is saying its last words (idle or time limit): no page pause
+    // may wait for a key now.
+    bool ending = false;
+
+    // Bytes of a text being shown, collected so that a long text reaches the
+    // terminal in a few large pieces. Empty whenever no text is being shown
+    // and before every key read.
+    char outbuf[2048] = {};
+    std::uint16_t outlen = 0;
+    std::uint8_t batching = 0;
 };
 
 struct Kit {

@@ -5,6 +5,8 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
+#include <algorithm>
 #include <string>
 
 #include "kit/keys.h"
@@ -22,8 +24,53 @@ bool pausedue(const Kit& kit)
 {
     // Fewer than two rows cannot hold a page: no pause at all then.
     int rows = kit.session.screenrows;
-    return rows >= 2 && kit.con.linecount == rows - 1;
+    return rows >= 2 && kit.con.linecount == rows - 1 && !kit.con.ending;
 }
+
+// Bytes that change the line accounting other than by being stored.
+bool isspecial(std::uint8_t b) { return b == '\n' || b == 12 || b == 8; }
+
+// Stores a run of ordinary bytes in the line buffer, exactly as storing them
+// one at a time would (the buffer starts again at 0 once it is full).
+void storeline(ConsoleState& c, const char* p, std::size_t n)
+{
+    if (n == 0) return;
+    if (c.linelen == 0) c.linestartattr = c.curattr;
+    while (n > 0) {
+        if (c.linelen >= sizeof c.linebuf) c.linelen = 0;
+        std::size_t m = std::min<std::size_t>(n, sizeof c.linebuf - c.linelen);
+        std::memcpy(c.linebuf + c.linelen, p, m);
+        c.linelen = static_cast<std::uint16_t>(c.linelen + m);
+        p += m;
+        n -= m;
+    }
+}
+
+// Collects bytes for the terminal.
+void stage(Kit& kit, const char* p, std::size_t n)
+{
+    ConsoleState& c = kit.con;
+    if (c.outlen + n > sizeof c.outbuf) flushoutput(kit);
+    if (n > sizeof c.outbuf) {
+        kit.term->put({p, n});
+        return;
+    }
+    std::memcpy(c.outbuf + c.outlen, p, n);
+    c.outlen = static_cast<std::uint16_t>(c.outlen + n);
+}
+
+// Keeps the bytes of one shown text together; the outermost one hands them
+// to the terminal at its end.
+struct Batch {
+    Kit& kit;
+    explicit Batch(Kit& k) : kit(k) { ++kit.con.batching; }
+    ~Batch()
+    {
+        if (--kit.con.batching == 0) flushoutput(kit);
+    }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+};
 
 // Writes bytes as emitchar does, but hands them to the terminal in runs
 // rather than one at a time. With stoponabort it returns early (the count
@@ -33,12 +80,30 @@ std::size_t emitbytes(Kit& kit, const char* p, std::size_t n, bool stoponabort)
 {
     ConsoleState& c = kit.con;
     std::size_t start = 0;
-    for (std::size_t i = 0; i < n; ++i) {
+    std::size_t i = 0;
+    while (i < n) {
+        // Ordinary bytes only move linelen, so the pause test cannot fire
+        // inside such a run unless it is due already.
+        if (!pausedue(kit)) {
+            // One pass finds the end of the run and stores it in the line.
+            std::size_t j = i;
+            unsigned len = c.linelen;
+            if (len == 0 && !isspecial(static_cast<std::uint8_t>(p[j]))) c.linestartattr = c.curattr;
+            for (; j < n; ++j) {
+                char b = p[j];
+                if (isspecial(static_cast<std::uint8_t>(b))) break;
+                if (len >= sizeof c.linebuf) len = 0;
+                c.linebuf[len++] = b;
+            }
+            c.linelen = static_cast<std::uint16_t>(len);
+            i = j;
+            if (i == n) break;
+        }
         auto b = static_cast<std::uint8_t>(p[i]);
         if (b == '\n') {
             // The caller's terminal needs CR LF for a new line.
-            if (i > start) kit.term->put({p + start, i - start});
-            kit.term->put("\r\n");
+            if (i > start) stage(kit, p + start, i - start);
+            stage(kit, "\r\n", 2);
             start = i + 1;
             ++c.linecount;
             c.linelen = 0;
@@ -48,23 +113,24 @@ std::size_t emitbytes(Kit& kit, const char* p, std::size_t n, bool stoponabort)
         } else if (b == 8) {
             if (c.linelen > 0) --c.linelen;
         } else {
-            if (c.linelen == 0) c.linestartattr = c.curattr;
-            if (c.linelen >= sizeof c.linebuf) c.linelen = 0;
-            c.linebuf[c.linelen++] = static_cast<char>(b);
+            storeline(c, p + i, 1);
         }
+        ++i;
         if (pausedue(kit)) {
-            if (i + 1 > start) kit.term->put({p + start, i + 1 - start});
-            start = i + 1;
+            if (i > start) stage(kit, p + start, i - start);
+            start = i;
             c.linecount = 0;
+            flushoutput(kit);
             pagepause(kit);
-            if (stoponabort && c.abortflag) return i + 1;
+            if (stoponabort && c.abortflag) return i;
         } else if (b == '\n' && stoponabort) {
             // A Ctrl-Break stops a long text at the next line.
             if (kit.term->takebreak()) onbreak(kit);
-            if (c.abortflag) return i + 1;
+            if (c.abortflag) return i;
         }
     }
-    if (n > start) kit.term->put({p + start, n - start});
+    if (n > start) stage(kit, p + start, n - start);
+    if (!c.batching) flushoutput(kit);
     return n;
 }
 
@@ -98,8 +164,18 @@ void emitchar(Kit& kit, std::uint8_t byte)
     emitbytes(kit, &b, 1, false);
 }
 
+void flushoutput(Kit& kit)
+{
+    ConsoleState& c = kit.con;
+    if (c.outlen == 0) return;
+    std::uint16_t n = c.outlen;
+    c.outlen = 0;
+    kit.term->put({c.outbuf, n});
+}
+
 void showtext(Kit& kit, std::string_view text)
 {
+    Batch batch(kit);
     popupbreak(kit);
     std::size_t i = 0;
     const std::size_t n = text.size();
@@ -245,6 +321,7 @@ void clearscreen(Kit& kit)
         emitliteral(kit, "\x1b[2J");
     } else {
         emitchar(kit, 12);
+        flushoutput(kit);
         kit.term->clearlocal();
     }
     kit.con.linecount = 0;
@@ -337,6 +414,7 @@ void restoreline(Kit& kit)
 
 void printdirect(Kit& kit, const char* format, ...)
 {
+    flushoutput(kit);
     va_list args;
     va_start(args, format);
     va_list again;

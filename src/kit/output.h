@@ -28,6 +28,9 @@ int askno(Kit& kit, std::string_view prompt);
 bool putlineaside(Kit& kit);
 void restoreline(Kit& kit);
 
+// Hands what the console has collected to the terminal.
+void flushoutput(Kit& kit);
+
 // Plain text straight to standard output, past the console accounting (the
 // door's "printed directly" messages).
 void printdirect(Kit& kit, const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -174,12 +174,17 @@ TEST(Keys, WaitKeyFilters)
 
 TEST(Keys, IdleCallerIsWarnedThenEnded)
 {
-    Keys k;
-    kit::showtext(k.kit, "Choice: ");
-    k.term.take();
-    EXPECT_EQ(k.endcode(), 0);
-    EXPECT_EQ(k.term.take(), "\a\a\a\a\a\r\r\nInactive too long.\r\r\n");
-    EXPECT_EQ(k.clock.t - k.kit.session.starttime, 300);
+    // On a two-row screen every line feed would pause: the last words must
+    // not wait for a key of their own.
+    for (int rows : {24, 2}) {
+        Keys k;
+        k.kit.session.screenrows = static_cast<std::uint8_t>(rows);
+        kit::showtext(k.kit, "Choice: ");
+        k.term.take();
+        EXPECT_EQ(k.endcode(), 0);
+        EXPECT_EQ(k.term.take(), "\a\a\a\a\a\r\r\nInactive too long.\r\r\n");
+        EXPECT_EQ(k.clock.t - k.kit.session.starttime, 300);
+    }
 }
 
 // A key arrives after a number of idle seconds.
@@ -230,6 +235,7 @@ TEST(Keys, DroppedKeysDoNotKeepTheCallerAlive)
 TEST(Keys, TimeIsUp)
 {
     Keys k;
+    k.kit.session.screenrows = 2;
     k.kit.session.level = 10;
     k.kit.session.timeleft = 60;
     k.kit.session.starttime = k.clock.t - 59;

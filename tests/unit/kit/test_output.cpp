@@ -132,6 +132,36 @@ std::string erase12()
     return s;
 }
 
+// Remembers what the caller had been sent when the first key was read.
+struct WatchingTerminal : testing_support::ScriptTerminal {
+    using ScriptTerminal::ScriptTerminal;
+    std::string atfirstread;
+    bool read = false;
+    int readkey() override
+    {
+        if (!read) atfirstread = out;
+        read = true;
+        return ScriptTerminal::readkey();
+    }
+};
+
+TEST(Output, EverythingShownReachesTheCallerBeforeAKeyWaitOrTheEnd)
+{
+    Console con;
+    WatchingTerminal term(con.clock);
+    con.kit.term = &term;
+    con.kit.session.screenrows = 3;
+    std::string seenatexit;
+    con.kit.onexit = [&](int code) {
+        seenatexit = term.out;
+        throw ProgramEnded{code};
+    };
+    EXPECT_THROW(kit::showtext(con.kit, "a\nb\nc\n"), ProgramEnded);
+    EXPECT_EQ(term.atfirstread, "a\r\nb\r\n" + pauseprompt);
+    EXPECT_EQ(seenatexit, term.out);
+    EXPECT_NE(seenatexit.find("Inactive too long.\r\r\n"), std::string::npos);
+}
+
 TEST(Output, PagePauseAfterScreenRowsLessOneLineFeeds)
 {
     Console con;
@@ -171,14 +201,12 @@ TEST(Output, CtrlCAtPagePauseSilencesOutputUntilNextKeyWait)
     EXPECT_EQ(con.show("back"), "back");
 }
 
-// Ctrl-Break arrives while the first line is being written.
+// Ctrl-Break arrives while the first line is being written: the break is
+// looked for as the text starts and then at every line end.
 struct BreakingTerminal : testing_support::ScriptTerminal {
     using ScriptTerminal::ScriptTerminal;
-    void put(std::string_view bytes) override
-    {
-        ScriptTerminal::put(bytes);
-        if (out.size() == 1) breakpending = true;
-    }
+    int looks = 0;
+    bool takebreak() override { return ++looks == 2; }
 };
 
 TEST(Output, CtrlBreakStopsTextAtTheNextLine)
