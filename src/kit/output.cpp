@@ -151,7 +151,7 @@ void showyesno(Kit& kit, std::string_view prompt, const char* choices)
                choices);
 }
 
-void popupbreak(Kit& kit)
+void lookforbreak(Kit& kit)
 {
     if (kit.term->takebreak()) onbreak(kit);
 }
@@ -176,7 +176,7 @@ void flushoutput(Kit& kit)
 void showtext(Kit& kit, std::string_view text)
 {
     Batch batch(kit);
-    popupbreak(kit);
+    lookforbreak(kit);
     std::size_t i = 0;
     const std::size_t n = text.size();
     while (i < n) {
