@@ -319,6 +319,9 @@ void clearscreen(Kit& kit)
 {
     if (kit.session.ansi()) {
         emitliteral(kit, "\x1b[2J");
+        // BBS terminals home the cursor on a clear; the modern terminals that
+        // UTF-8 callers use do not, so tell them.
+        if (kit.utf8) emitliteral(kit, "\x1b[H");
     } else {
         emitchar(kit, 12);
         flushoutput(kit);

@@ -103,6 +103,14 @@ TEST(Output, ClearScreenRestartsLineCount)
     }
 }
 
+TEST(Output, ClearScreenHomesTheCursorForUtf8Callers)
+{
+    Console con(COLOUR);
+    con.kit.utf8 = true;
+    kit::clearscreen(con.kit);
+    EXPECT_EQ(con.term.take(), "\x1b[2J\x1b[H");
+}
+
 TEST(Output, LineFeedBecomesCrLfAndLineIsKept)
 {
     Console con;
