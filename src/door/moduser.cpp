@@ -68,7 +68,7 @@ std::string modusertext(const DoorState& ds, std::int64_t now) {
         letters(m.flagset1),
         letters(m.flagset2),
         letters(m.exemptions),
-        m.restrictions == 0 ? std::string() : "-" + records::flagletters(m.restrictions),
+        m.restrictions == 0 ? std::string() : std::string(1, '-').append(records::flagletters(m.restrictions)),
         expires,
         number(m.minutes),
         letters(m.flagset3),

@@ -79,7 +79,7 @@ bool haswildcards(std::string_view s) { return s.find_first_of("*?") != std::str
 std::string resolvepath(std::string_view path) {
     std::string out;
     if (path.empty()) return out;
-    if (isseparator(path[0])) out = "/";
+    if (isseparator(path[0])) out.push_back('/');
     // Once a component is missing, nothing below it can exist: the rest keeps
     // the spelling given, which is how new files get the system's names.
     bool looking = true;
