@@ -130,15 +130,55 @@ TEST_F(MarkerIndexTest, FindsMarkersAppendedDuringTheRun) {
 }
 
 TEST_F(MarkerIndexTest, MarkerAcrossTheReadPieces) {
-    // Markers at and around the 64 KiB boundary of the reads.
-    for (std::size_t cut : {65536 - 1, 65536 - 4, 65536 - 9, 65536}) {
+    // The at sign, its STATUS lead and its tail around the 64 KiB boundary.
+    const std::string lead = "\r\nSTATUS : ";
+    for (std::size_t cut : {65536 - 1, 65536 - 4, 65536 - 9, 65536, 65536 + 1, 65536 + 5, 65536 + 11}) {
         SCOPED_TRACE(cut);
         index.reset();
-        std::string bytes(cut, 'x');
-        bytes += "@4" + std::string(50, ' ') + "tail";
+        std::string bytes(cut - lead.size(), 'x');
+        bytes += lead + "@4" + std::string(50, ' ') + "tail";
         writefile(path, bytes);
         EXPECT_EQ(take("4"), std::int64_t(cut));
     }
+
+    // Small reads put every boundary somewhere in a marker; a file that ends
+    // within a marker's lead is looked at again once it has grown.
+    InvoiceFile inv;
+    inv.add(1, 4);
+    inv.add(2, 12);
+    inv.add(3, 4);
+    for (std::size_t chunk = 1; chunk <= 40; ++chunk) {
+        SCOPED_TRACE(chunk);
+        dialer::MarkerIndex small(chunk);
+        auto takesmall = [&](const std::string& user) {
+            platform::File f = platform::File::open(path, platform::ACC_READWRITE, platform::Share::denyall);
+            return small.take(f, user);
+        };
+        writefile(path, inv.bytes.substr(0, inv.markers[0] - 5));
+        EXPECT_EQ(takesmall("4"), std::nullopt);
+        writefile(path, inv.bytes);
+        EXPECT_EQ(takesmall("4"), std::int64_t(inv.markers[0]));
+        EXPECT_EQ(takesmall("12"), std::int64_t(inv.markers[1]));
+        EXPECT_EQ(takesmall("4"), std::int64_t(inv.markers[2]));
+        EXPECT_EQ(takesmall("4"), std::nullopt);
+    }
+}
+
+// A caller's own invoice holds what they typed: "@7 " in the name or the
+// street must not draw the answer meant for user 7, whose real marker opens
+// the STATUS line of another invoice.
+TEST_F(MarkerIndexTest, OnlyTheStatusLineHoldsAMarker) {
+    testing_support::Invoice mine = testing_support::invoicetext(1, 5, true, "STATUS : @7 Holder");
+    std::size_t street = mine.bytes.find("1 Main Street");
+    ASSERT_NE(street, std::string::npos);
+    mine.bytes.replace(street, 1, "@7");  // "@7 Main Street"
+    mine.marker += 1;
+    testing_support::Invoice theirs = testing_support::invoicetext(2, 7);
+    writefile(path, mine.bytes + theirs.bytes);
+
+    EXPECT_EQ(take("7"), std::int64_t(mine.bytes.size() + theirs.marker));
+    EXPECT_EQ(take("7"), std::nullopt);
+    EXPECT_EQ(take("5"), std::int64_t(mine.marker));
 }
 
 // The sysop deleted VORLAN.INV and a door began a new one: positions of the
