@@ -107,9 +107,10 @@ std::string readwhole(Kit& kit, const std::string& path) {
     return content;
 }
 
-void readdropfile(Kit& kit, const std::string& path) {
-    SessionData& s = kit.session;
-    TextLines in(readwhole(kit, path));
+}  // namespace
+
+DropFileFault parsedropfile(SessionData& s, std::string_view content) {
+    TextLines in{std::string(content)};
     s.callername = trimmed(in.get(), 25);
     s.systemname = trimmed(in.get(), 40);
     s.sysopname = trimmed(in.get(), 40);
@@ -147,8 +148,7 @@ void readdropfile(Kit& kit, const std::string& path) {
     try {
         s.programnames.reserve(count);
     } catch (const std::bad_alloc&) {
-        printdirect(kit, "Allocation error 1: %u\r\n", unsigned(count) * 2);
-        endprogram(kit, 1);
+        return {1, 0, unsigned(count) * 2};
     }
     for (unsigned i = 0; i < count; ++i) {
         std::string line = in.get();
@@ -156,8 +156,7 @@ void readdropfile(Kit& kit, const std::string& path) {
             s.programnames.push_back(trimmed(line, maxline));
         } catch (const std::bad_alloc&) {
             std::string name = line;
-            printdirect(kit, "Allocation error 2 (%u): %u\r\n", i, unsigned(trimright(name) + 1));
-            endprogram(kit, 1);
+            return {2, i, unsigned(trimright(name) + 1)};
         }
     }
 
@@ -170,6 +169,23 @@ void readdropfile(Kit& kit, const std::string& path) {
     std::string release;
     s.releasemode = in.next(release) ? std::uint16_t(number(release)) : 0;
     s.aftertexts[6] = text(in.get(), 25);
+    return {};
+}
+
+int namewidthof(std::string_view head) { return head.size() > 25 && head[25] == '\r' ? 25 : 30; }
+
+namespace {
+
+void readdropfile(Kit& kit, const std::string& path) {
+    DropFileFault fault = parsedropfile(kit.session, readwhole(kit, path));
+    if (fault.kind == 1) {
+        printdirect(kit, "Allocation error 1: %u\r\n", fault.bytes);
+        endprogram(kit, 1);
+    }
+    if (fault.kind == 2) {
+        printdirect(kit, "Allocation error 2 (%u): %u\r\n", fault.index, fault.bytes);
+        endprogram(kit, 1);
+    }
 }
 
 // The host leaves INTRSBBS.DAT for one start only: its address replaces the
@@ -191,8 +207,6 @@ void opennodefile(Kit& kit) {
     }
 }
 
-// Hosts write USER\NAME.DAT with 25- or 30-byte names; a CR right after the
-// 25th byte tells the narrow layout.
 void learnnamewidth(Kit& kit) {
     std::string path = namefilepath(kit);
     platform::File f = nopen(kit, path, platform::ACC_READ);
@@ -202,8 +216,7 @@ void learnnamewidth(Kit& kit) {
     }
     char head[26] = {};
     long got = f.read(head, sizeof head);
-    // Too short to tell: no user has a record yet, and either width will do.
-    kit.namewidth = (got < 26 || head[25] == '\r') ? 25 : 30;
+    kit.namewidth = namewidthof(std::string_view(head, got > 0 ? std::size_t(got) : 0));
 }
 
 }  // namespace

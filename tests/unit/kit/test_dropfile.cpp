@@ -175,6 +175,15 @@ TEST(LoadSession, NameFileWidthFromItsFirstRecord) {
         ASSERT_EQ(s.load(), -1);
         EXPECT_EQ(s.kit.namewidth, width);
     }
+    // Too short to hold the 26th byte: the wide layout, as for any file
+    // without a CR there.
+    for (const char* head : {"", "x", "John Caller\x03\x03\r\n"}) {
+        Start s;
+        hostbbs::writefile(s.bbs.datadir() + "USER/NAME.DAT", head);
+        s.bbs.writedropfile(2, Caller{});
+        ASSERT_EQ(s.load(), -1);
+        EXPECT_EQ(s.kit.namewidth, 30) << head;
+    }
 }
 
 TEST(LoadSession, MissingHostFilesEndTheDoorWithCodeOne) {
