@@ -55,6 +55,10 @@ File File::open(std::string_view path, unsigned access, Share share, OpenError* 
     err = OpenError::other;
     File f;
     std::string real = resolvepath(path);
+    if ((access & (ACC_WRITE | ACC_CREATE | ACC_APPEND | ACC_TRUNCATE)) && takeopenfault(real)) {
+        errno = EACCES;
+        return f;
+    }
 
     int flags = O_CLOEXEC;
     switch (access & ACC_READWRITE) {

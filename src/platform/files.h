@@ -142,11 +142,16 @@ private:
 // after `keep` bytes (returns that count), or finds the disk full: it writes
 // `keep` bytes and reports ENOSPC (-1 when `keep` is 0), and every later write
 // to such files fails with ENOSPC until clearfaults, as a full disk stays full.
-enum class FaultKind { none, fail, shortwrite, diskfull };
+// denyopen stands for a directory or file without write permission: from the
+// n-th on, every open of such a file for writing or creating fails with
+// EACCES until clearfaults (so it also works where permission bits do not
+// stop the user the tests run as); opens for reading still work.
+enum class FaultKind { none, fail, shortwrite, diskfull, denyopen };
 void armwritefault(std::string_view namesuffix, FaultKind kind, int nth = 1, std::size_t keep = 0);
 void clearfaults();
 // Reads BOOTH_FAULTS ("suffix:kind[:nth[:keep]]" separated by ",", kind one
-// of fail, short, full), once at start-up. Malformed entries are ignored.
+// of fail, short, full, denyopen), once at start-up. Malformed entries are
+// ignored.
 void loadfaultsfromenv();
 
 }  // namespace platform

@@ -16,7 +16,7 @@ namespace {
 struct Armed {
     std::string suffix;  // upper case
     FaultKind kind;
-    int countdown;       // writes left before it fires
+    int countdown;       // matching writes (opens, for denyopen) before it fires
     std::size_t keep;
     bool full = false;   // a disk that ran full stays full
 };
@@ -68,6 +68,7 @@ void loadfaultsfromenv() {
         if (fields[1] == "fail") kind = FaultKind::fail;
         else if (fields[1] == "short") kind = FaultKind::shortwrite;
         else if (fields[1] == "full") kind = FaultKind::diskfull;
+        else if (fields[1] == "denyopen") kind = FaultKind::denyopen;
         if (kind == FaultKind::none) continue;
         int nth = fields.size() > 2 ? std::atoi(fields[2].c_str()) : 1;
         long keep = fields.size() > 3 ? std::atol(fields[3].c_str()) : 0;
@@ -82,7 +83,7 @@ WriteFault takewritefault(std::string_view path, std::size_t n) {
     std::string name = upper(path);
     for (std::size_t i = 0; i < list.size();) {
         Armed& a = list[i];
-        if (!endswith(name, a.suffix)) {
+        if (a.kind == FaultKind::denyopen || !endswith(name, a.suffix)) {
             ++i;
             continue;
         }
@@ -101,6 +102,7 @@ WriteFault takewritefault(std::string_view path, std::size_t n) {
             case FaultKind::fail: out = {true, 0, EIO}; break;
             case FaultKind::shortwrite: out = {true, keep, 0}; break;
             case FaultKind::diskfull: out = {true, keep, ENOSPC}; break;
+            case FaultKind::denyopen:
             case FaultKind::none: break;
             }
         }
@@ -112,6 +114,22 @@ WriteFault takewritefault(std::string_view path, std::size_t n) {
         }
     }
     return out;
+}
+
+bool takeopenfault(std::string_view path) {
+    std::vector<Armed>& list = armed();
+    if (list.empty()) return false;
+    std::string name = upper(path);
+    bool deny = false;
+    for (Armed& a : list) {
+        if (a.kind != FaultKind::denyopen || !endswith(name, a.suffix)) continue;
+        // Write protection, once there, stays.
+        if (a.countdown > 1)
+            --a.countdown;
+        else
+            deny = true;
+    }
+    return deny;
 }
 
 }  // namespace platform

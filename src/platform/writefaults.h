@@ -15,4 +15,9 @@ struct WriteFault {
 };
 WriteFault takewritefault(std::string_view path, std::size_t n);
 
+// Whether an open of the file at `path` for writing or creating must be
+// refused as a write-protected file would be; counts the open against every
+// armed denyopen fault that matches.
+bool takeopenfault(std::string_view path);
+
 }  // namespace platform

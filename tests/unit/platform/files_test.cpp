@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/files.h"
 #include "tempdir.h"
@@ -377,4 +378,27 @@ TEST_F(PlatformFaults, ArmedFromTheEnvironment) {
     EXPECT_EQ(f.write("cd"), 1);
     EXPECT_EQ(p.write("x"), -1);
     EXPECT_EQ(errno, ENOSPC);
+}
+
+// A write-protected file: every open that could change it is refused as
+// permission bits would refuse it, from the armed open on; reading still works.
+TEST_F(PlatformFaults, DeniedOpenStaysDenied) {
+    t.put("VORLAN.USR", "record");
+    setenv("BOOTH_FAULTS", ".usr:denyopen:2", 1);
+    loadfaultsfromenv();
+    unsetenv("BOOTH_FAULTS");
+    EXPECT_TRUE(File::open(t / "VORLAN.USR", ACC_READWRITE, Share::denyall));
+    for (unsigned access : {unsigned(ACC_READWRITE), ACC_WRITE | ACC_APPEND, ACC_READ | ACC_CREATE}) {
+        OpenError err = OpenError::none;
+        errno = 0;
+        EXPECT_FALSE(File::open(t / "VORLAN.USR", access, Share::denyall, &err)) << access;
+        EXPECT_EQ(errno, EACCES);
+        EXPECT_EQ(err, OpenError::other);  // not a sharing conflict: no retries
+    }
+    EXPECT_FALSE(File::open(t / "NEW.USR", ACC_WRITE | ACC_CREATE, Share::denyall));
+    EXPECT_FALSE(std::filesystem::exists(t / "NEW.USR"));
+    EXPECT_TRUE(File::open(t / "VORLAN.USR", ACC_READ, Share::denywrite));
+    // Other files are not affected.
+    EXPECT_TRUE(File::open(t / "OTHER.DAT", ACC_WRITE | ACC_CREATE, Share::denyall));
+    EXPECT_EQ(t.get("VORLAN.USR"), "record");
 }
