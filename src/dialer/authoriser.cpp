@@ -32,6 +32,10 @@ HandOff handrequest(DialerState& st, const Request& req) {
         // Read under the door's share rules: never half a request.
         platform::File in = kit::nopen(st.kit, req.path, platform::ACC_READ);
         if (!in || !in.readall(bytes)) return HandOff::gone;
+        // A request is never empty: this one was found in the moment between
+        // a door creating it and taking it in hand to write it. It is left
+        // for the next run.
+        if (bytes.empty()) return HandOff::gone;
     }
     platform::File out = platform::File::open(
         REQUEST_TEXT, platform::ACC_CREATE | platform::ACC_WRITE | platform::ACC_TRUNCATE, platform::Share::denyall);

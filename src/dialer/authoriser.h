@@ -19,7 +19,7 @@ std::string findauthoriser();
 
 enum class HandOff {
     ready,    // REQUEST.TXT holds the request's bytes
-    gone,     // the request file went away (or cannot be read)
+    gone,     // the request file went away, cannot be read, or is still being written
     failed,   // REQUEST.TXT cannot be written
 };
 

@@ -110,26 +110,50 @@ void saveaccount(DoorState& ds) {
         }
     }
     auto bytes = ds.account.encode();
-    if (!f.seek(std::int64_t(ds.accountindex) * RECSIZE)) return;
-    if (f.write(bytes.data(), bytes.size()) == long(bytes.size())) ds.hasaccount = true;
+    std::int64_t at = std::int64_t(ds.accountindex) * RECSIZE;
+    std::int64_t filesize = f.size();
+    // What the slot held, so a write that fails part way can be taken back
+    // instead of leaving a record that is half new and half old.
+    std::uint8_t old[RECSIZE];
+    std::size_t oldlength = 0;
+    if (filesize > at && f.seek(at)) oldlength = readup(f, old, sizeof old);
+    if (f.seek(at) && f.write(bytes.data(), bytes.size()) == long(bytes.size())) {
+        ds.hasaccount = true;
+        return;
+    }
+    if (oldlength > 0 && f.seek(at)) f.write(old, oldlength);
+    if (filesize >= 0 && f.size() > filesize) f.truncate(filesize);
+    kit::printdirect(ds.kit, "Error writing user data file\r\n");
 }
 
 void nextinvoice(DoorState& ds) {
+    // Without a number of its own, an invoice gets 0, which the counter never
+    // hands out: keeping the number of an earlier order of this run would
+    // give two invoices the same number.
+    ds.invoicenumber = 0;
     platform::File f = kit::nopen(ds.kit, INVOICEFILE, platform::ACC_READWRITE | platform::ACC_CREATE);
-    if (f) {
-        std::uint8_t raw[4] = {};
-        readup(f, raw, sizeof raw);
-        std::int32_t value = records::geti32(raw);
-        if (value <= 0) value = 1;
-        records::putu32(raw, std::uint32_t(value) + 1u);
-        // The number is taken only once the counter has moved past it, so no
-        // other node can be handed the same number.
-        if (f.seek(0) && f.write(raw, sizeof raw) == long(sizeof raw)) {
-            ds.invoicenumber = value;
-            return;
-        }
+    if (!f) {
+        kit::printdirect(ds.kit, "Error opening invoice number file\r\n");
+        return;
     }
-    kit::printdirect(ds.kit, "Error opening invoice number file\r\n");
+    std::int64_t filesize = f.size();
+    std::uint8_t old[4] = {};
+    std::size_t oldlength = readup(f, old, sizeof old);
+    std::int32_t value = records::geti32(old);
+    if (value <= 0) value = 1;
+    std::uint8_t raw[4];
+    records::putu32(raw, std::uint32_t(value) + 1u);
+    // The number is taken only once the counter has moved past it, so no
+    // other node can be handed the same number.
+    if (f.seek(0) && f.write(raw, sizeof raw) == long(sizeof raw)) {
+        ds.invoicenumber = value;
+        return;
+    }
+    // A counter cut part way would hand out a number from nowhere: put back
+    // what it held.
+    if (oldlength > 0 && f.seek(0)) f.write(old, oldlength);
+    if (filesize >= 0 && f.size() > filesize) f.truncate(filesize);
+    kit::printdirect(ds.kit, "Error writing invoice number file\r\n");
 }
 
 }  // namespace door

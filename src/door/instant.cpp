@@ -9,6 +9,7 @@
 
 #include "door/accountentry.h"
 #include "door/accountfile.h"
+#include "door/callout.h"
 #include "door/display.h"
 #include "door/invoice.h"
 #include "door/moduser.h"
@@ -108,8 +109,13 @@ void commitorder(DoorState& ds) {
     ds.placed.orderedminutes += ds.order.orderedminutes;
     writemoduser(ds);
     nextinvoice(ds);
-    writeinvoice(ds, "VORLAN.INV");
-    if (ds.cfg.options2 & records::OPT2_PERMINVOICE) writeinvoice(ds, "PERM.INV");
+    bool invoiced = writeinvoice(ds, "VORLAN.INV");
+    if (ds.cfg.options2 & records::OPT2_PERMINVOICE) invoiced = writeinvoice(ds, "PERM.INV") || invoiced;
+    // Only an order that is on file may be charged, and only once all its
+    // invoices carry their status marker: the callout utility may answer the
+    // request the moment it appears, and it writes the answer into both files.
+    if (invoiced && (ds.cfg.options & records::OPT_CALLOUT))
+        writecallout(ds, Cents(ordertotals(ds, ds.order).total));
     kit::sendusermsg(k, 1,
                      "\a\001m\001hVorlan CreditBooth\001g " + k.session.callername + " \001n\001gplaced an order.\r\n");
     kit::showtext(k, "\001c\001h\r\nOrder Placed!\001n\r\n");

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "door/callout.h"
 #include "door/tax.h"
 #include "kit/output.h"
 #include "kit/shared.h"
@@ -189,9 +188,6 @@ bool writeinvoice(DoorState& ds, std::string_view filename) {
         kit::printdirect(ds.kit, "Error writing %s\r\n", name.c_str());
         return false;
     }
-    f.close();
-    // Only an invoice that is on file may be charged.
-    if (ds.cfg.options & records::OPT_CALLOUT) writecallout(ds, Cents(t.total));
     return true;
 }
 

@@ -51,9 +51,9 @@ void ordersummary(DoorState& ds);
 
 // Appends the invoice of the current order to `filename` in the door
 // directory, in one write under the exclusive open. A failed write is cut
-// back so no half invoice stays in the file. In callout mode, after an
-// invoice went in whole, leaves the caller's callout request. True when the
-// invoice was written.
+// back so no half invoice stays in the file. True when the invoice was
+// written. The callout request is left by the caller of this, once every
+// invoice file of the order holds its invoice.
 bool writeinvoice(DoorState& ds, std::string_view filename);
 
 }  // namespace door

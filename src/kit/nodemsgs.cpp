@@ -31,13 +31,16 @@ std::string nodemsgpath(const Kit& kit, int node) {
 bool inuse(const NodeRecord& r) { return r.status == records::NODE_INUSE || r.status == records::NODE_HIDDEN; }
 
 // Appends the message in a single write, so a reader never sees half of it.
+// A write that fails part way is cut back: the receiver would otherwise show
+// half a message, and the next message would run on from its middle.
 enum class Append { done, openfailed, shortwrite };
 Append appendmessage(Kit& kit, const std::string& path, std::string_view text) {
     platform::File f = nopen(kit, path, platform::ACC_WRITE | platform::ACC_CREATE | platform::ACC_APPEND);
     if (!f) return Append::openfailed;
-    long put = f.write(text);
-    f.close();
-    return put == long(text.size()) ? Append::done : Append::shortwrite;
+    std::int64_t before = f.size();
+    if (f.write(text) == long(text.size())) return Append::done;
+    if (before >= 0) f.truncate(before);
+    return Append::shortwrite;
 }
 
 enum class Take { done, openfailed, nomemory, shortread };

@@ -198,16 +198,61 @@ TEST_F(AccountFile, InvoiceNumbers) {
     }
 }
 
+// A counter that cannot be moved hands out no number: the invoice gets 0,
+// never the number of the run's earlier invoice, and a write that stopped
+// part way is put back.
 TEST_F(AccountFile, InvoiceNumberNotTakenWhenTheCounterCannotMove) {
-    put("INVOICE.NUM", std::string("\x07\0\0\0", 4));
-    ds.invoicenumber = 3;
-    platform::armwritefault("INVOICE.NUM", platform::FaultKind::fail);
+    for (platform::FaultKind kind : {platform::FaultKind::fail, platform::FaultKind::shortwrite}) {
+        put("INVOICE.NUM", std::string("\xff\x01\0\0", 4));  // 511
+        ds.invoicenumber = 3;
+        platform::armwritefault("INVOICE.NUM", kind, 1, 1);
+        door::nextinvoice(ds);
+        platform::clearfaults();
+        EXPECT_EQ(ds.invoicenumber, 0);
+        EXPECT_EQ(file("INVOICE.NUM"), std::string("\xff\x01\0\0", 4));
+        EXPECT_NE(term.out.find("Error writing invoice number file\r\n"), std::string::npos);
+        door::nextinvoice(ds);
+        EXPECT_EQ(ds.invoicenumber, 511);
+    }
+    // A counter that is not there yet stays not there.
+    std::filesystem::remove("INVOICE.NUM");
+    platform::armwritefault("INVOICE.NUM", platform::FaultKind::shortwrite, 1, 3);
     door::nextinvoice(ds);
     platform::clearfaults();
-    EXPECT_EQ(ds.invoicenumber, 3);
-    EXPECT_NE(term.out.find("Error opening invoice number file\r\n"), std::string::npos);
-    door::nextinvoice(ds);
-    EXPECT_EQ(ds.invoicenumber, 7);
+    EXPECT_EQ(ds.invoicenumber, 0);
+    EXPECT_EQ(file("INVOICE.NUM"), "");
+}
+
+// A record write that stops part way leaves neither half a record in the
+// slot nor a part of one at the end of the file.
+TEST_F(AccountFile, FailedSaveLeavesTheFileAsItWas) {
+    annbobcat(ACCT_DELETED);
+    std::string before = file("VORLAN.USR");
+    struct Case {
+        const char* name;
+        int found;  // mode of findaccount: 0 the caller's own record, 1 a new one
+        const char* caller;
+    } cases[] = {{"own record", 0, "CAT"}, {"deleted slot", 1, "DORA"}};
+    for (const Case& c : cases) {
+        ds.kit.session.callername = c.caller;
+        door::findaccount(ds, c.found);
+        ds.account.realname = "Changed";
+        platform::armwritefault("VORLAN.USR", platform::FaultKind::shortwrite, 1, 100);
+        door::saveaccount(ds);
+        platform::clearfaults();
+        EXPECT_EQ(file("VORLAN.USR"), before) << c.name;
+        EXPECT_NE(shown().find("Error writing user data file\r\n"), std::string::npos) << c.name;
+    }
+    // No free slot: the new record goes at the end, and is taken back from there.
+    put("VORLAN.USR", bytes(account("ANN")));
+    before = file("VORLAN.USR");
+    ds.kit.session.callername = "DORA";
+    door::findaccount(ds, 1);
+    platform::armwritefault("VORLAN.USR", platform::FaultKind::diskfull, 1, 200);
+    door::saveaccount(ds);
+    platform::clearfaults();
+    EXPECT_EQ(file("VORLAN.USR"), before);
+    EXPECT_FALSE(ds.hasaccount);
 }
 
 }  // namespace doortest
