@@ -226,3 +226,26 @@ TEST(Startup, NodeDirectoryAsArgumentAndIntrsbbsConsumed) {
 }
 
 }  // namespace
+
+// A BBS installed deep in the file system: the drop file names control and
+// data directories longer than 40 bytes, and the door finds its node file and
+// user file there.
+TEST(Startup, DeepHostDirectories) {
+    hostbbs::TempDir tmp("vb");
+    hostbbs::HostBbs bbs(tmp.path() + "srv/bulletin-board/installation/multinode", 2);
+    ASSERT_GT(bbs.ctrldir().size(), 40u);
+    ASSERT_GT(bbs.datadir().size(), 40u);
+    hostbbs::Caller caller;
+    caller.programs = {"CreditBooth"};
+    bbs.writeusers({"The Sysop", caller.name});
+    bbs.writenodes();
+    bbs.writeconfig(records::DoorConfig{});
+    bbs.writedropfile(1, caller);
+    std::string drop = bbs.dropfile(1, caller);
+    ASSERT_NE(drop.find("\r\n" + bbs.ctrldir() + "\r\n" + bbs.datadir() + "\r\n"), std::string::npos) << drop;
+
+    auto door = startdoor(bbs, 1);
+    ASSERT_TRUE(door->waitforplain("Command: "));
+    door->send("Q");
+    EXPECT_EQ(door->exitcode(), 0);
+}

@@ -8,11 +8,12 @@ namespace hostbbs {
 
 namespace {
 
-// The drop file's directory lines are read as at most 40 bytes unless they
-// start with "."; a long absolute path is given relative to the node directory.
+// The door keeps a directory line up to 127 bytes; a path longer than that
+// is given relative to the node directory, which every line starting with
+// "." is taken from.
 std::string dirline(const std::string& given, const std::string& absolute, const char* relative) {
     if (!given.empty()) return given;
-    return absolute.size() <= 40 ? absolute : relative;
+    return absolute.size() <= 127 ? absolute : relative;
 }
 
 std::string hex(std::uint32_t v) {

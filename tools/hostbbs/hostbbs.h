@@ -31,7 +31,7 @@ struct Caller {
     std::string sysopname = "The Sysop";      // 3
     std::string chatname = "The Sysop";       // 4
     // 5, 6: empty means the tree's own CTRL/ and DATA/ (absolute, or
-    // "../CTRL/" when the absolute path is too long for the 40-byte line).
+    // "../CTRL/" when the absolute path is longer than the door's 127 bytes).
     std::string ctrldir;
     std::string datadir;
     // 7, 8: total nodes and node number come from the tree and the node.
