@@ -3,7 +3,11 @@
 #include "door/accountfile.h"
 
 #include <cstdint>
+#include <cstring>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "kit/kit.h"
 #include "kit/output.h"
@@ -30,7 +34,19 @@ std::size_t readup(platform::File& f, std::uint8_t* buf, std::size_t n) {
     return got;
 }
 
-bool samename(const std::string& a, const std::string& b) {
+// Records read at once by a search: about 64 KiB.
+constexpr std::size_t BLOCKRECORDS = 158;
+
+// A stored alias as it is compared with the caller's name: cut at a TAB,
+// without trailing blanks and control characters.
+std::string_view storedalias(const std::uint8_t* bytes) {
+    std::string_view alias = records::AccountRecord::peekalias(bytes);
+    alias = alias.substr(0, alias.find('\t'));
+    while (!alias.empty() && static_cast<unsigned char>(alias.back()) <= 32) alias.remove_suffix(1);
+    return alias;
+}
+
+bool samename(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
         unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
@@ -61,21 +77,16 @@ std::int32_t findaccount(DoorState& ds, int mode) {
         kit::printdirect(ds.kit, "Error opening user data file\r\n");
         kit::endprogram(ds.kit, 0);
     }
-    // The work record keeps its bytes from one read to the next, so a short
-    // last record is completed by the one before it.
-    std::uint8_t work[RECSIZE] = {};
-    while (readup(f, work, sizeof work) > 0) {
-        records::AccountRecord rec = records::AccountRecord::decode(work);
-        std::string alias = rec.alias;
-        kit::trimright(alias);
-        bool deleted = rec.status & records::ACCT_DELETED;
+    // Looks at one record; a result ends the search.
+    auto examine = [&](const std::uint8_t* bytes) -> std::optional<std::int32_t> {
+        bool deleted = records::AccountRecord::peekstatus(bytes) & records::ACCT_DELETED;
         if (mode == 1) {
             if (deleted) return ds.accountindex;
-        } else if (samename(alias, ds.kit.session.callername)) {
+        } else if (samename(storedalias(bytes), ds.kit.session.callername)) {
             // A deleted record of the caller hides any later one.
             if (deleted) return 0;
             f.close();
-            ds.account = rec;
+            ds.account = records::AccountRecord::decode(bytes);
             ds.hasaccount = true;
             std::int64_t now = ds.kit.clock->now();
             if ((ds.account.status & records::ACCT_VALIDATED) &&
@@ -87,6 +98,24 @@ std::int32_t findaccount(DoorState& ds, int mode) {
             return 1;
         }
         ++ds.accountindex;
+        return std::nullopt;
+    };
+    // A big file is read many records at a time rather than one by one.
+    std::vector<std::uint8_t> block(BLOCKRECORDS * RECSIZE);
+    for (;;) {
+        std::size_t got = readup(f, block.data(), block.size());
+        std::size_t whole = got / RECSIZE, tail = got % RECSIZE;
+        for (std::size_t k = 0; k < whole; ++k)
+            if (auto result = examine(block.data() + k * RECSIZE)) return *result;
+        if (tail > 0) {
+            // A short last record is the bytes read and nothing more: the
+            // rest is empty, never the card data or allowance of the record
+            // before it, which would then be saved as the caller's.
+            std::uint8_t work[RECSIZE] = {};
+            std::memcpy(work, block.data() + whole * RECSIZE, tail);
+            if (auto result = examine(work)) return *result;
+        }
+        if (got < block.size()) break;
     }
     return mode == 1 ? ds.accountindex : 0;
 }

@@ -3,6 +3,7 @@
 #include "kit/usernames.h"
 
 #include <cctype>
+#include <vector>
 
 #include "kit/output.h"
 #include "kit/shared.h"
@@ -20,6 +21,15 @@ bool sameignoringcase(std::string_view a, std::string_view b) {
         if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
             return false;
     return true;
+}
+
+// A stored name as it is compared: its first 25 bytes cut at a TAB, without
+// the ETX filling and trailing blanks or control characters.
+std::string_view storedname(const char* record) {
+    std::string_view n(record, namelen);
+    n = n.substr(0, n.find('\t'));
+    while (!n.empty() && static_cast<unsigned char>(n.back()) <= 32) n.remove_suffix(1);
+    return n;
 }
 
 }  // namespace
@@ -53,20 +63,32 @@ std::string username(Kit& kit, std::uint16_t number) {
 std::uint16_t usernumber(Kit& kit, std::string_view name) {
     std::string path = namefilepath(kit);
     platform::File f = nopen(kit, path, platform::ACC_READ);
-    std::string all;
-    if (!f || !f.readall(all)) {
+    if (!f) {
         showformat(kit, "\ausernumber: couldn't open %s\r\n", path.c_str());
         return 0;
     }
-    f.close();
     // Records follow the file's own name width, the same one username reads.
+    // A big user file is read many records at a time, and only as far as the
+    // match; a short record at the end is no user.
     const std::size_t recsize = std::size_t(kit.namewidth) + 2;
+    std::vector<char> block(recsize * (65536 / recsize));
     std::uint16_t count = 0;
-    for (std::size_t at = 0; at + recsize <= all.size() && count < 0xFFFF; at += recsize) {
-        ++count;
-        std::string candidate = all.substr(at, namelen);
-        trimright(candidate);
-        if (sameignoringcase(candidate, name)) return count;
+    while (count < 0xFFFF) {
+        std::size_t got = 0;
+        while (got < block.size()) {
+            long r = f.read(block.data() + got, block.size() - got);
+            if (r < 0) {
+                showformat(kit, "\ausernumber: couldn't open %s\r\n", path.c_str());
+                return 0;
+            }
+            if (r == 0) break;
+            got += std::size_t(r);
+        }
+        for (std::size_t at = 0; at + recsize <= got && count < 0xFFFF; at += recsize) {
+            ++count;
+            if (sameignoringcase(storedname(block.data() + at), name)) return count;
+        }
+        if (got < block.size()) break;
     }
     return 0;
 }

@@ -27,6 +27,15 @@ AccountRecord AccountRecord::decode(const std::uint8_t* b) {
     return r;
 }
 
+std::uint32_t AccountRecord::peekstatus(const std::uint8_t* b) { return getu32(b + 0); }
+
+std::string_view AccountRecord::peekalias(const std::uint8_t* b) {
+    const char* p = reinterpret_cast<const char*>(b + 4);
+    std::size_t n = 0;
+    while (n < 26 && p[n] != 0) ++n;
+    return {p, n};
+}
+
 std::array<std::uint8_t, AccountRecord::size> AccountRecord::encode() const {
     std::array<std::uint8_t, size> out{};
     std::uint8_t* b = out.data();

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace records {
 
@@ -33,6 +34,11 @@ struct AccountRecord {
     std::array<std::uint8_t, 195> reserved{};
 
     static AccountRecord decode(const std::uint8_t* bytes);
+    // The search key of a record straight from its bytes, so a file can be
+    // searched without decoding every record: the status bits, and the alias
+    // up to its NUL (at most the field's width).
+    static std::uint32_t peekstatus(const std::uint8_t* bytes);
+    static std::string_view peekalias(const std::uint8_t* bytes);
     std::array<std::uint8_t, size> encode() const;
 };
 

@@ -82,18 +82,48 @@ TEST_F(AccountFile, LapsedValidationIsClearedAndWrittenBack) {
     EXPECT_EQ(ondisk(0).status, ACCT_VALIDATED | ACCT_INSTANTGRANTED);  // not yet lapsed
 }
 
-TEST_F(AccountFile, ShortLastRecordIsCompletedByTheRecordBeforeIt) {
+TEST_F(AccountFile, ShortLastRecordTakesOnlyTheBytesRead) {
     records::AccountRecord ann = account("ANN");
     ann.realname = "Ann Fuller-Whitmore";
     ann.city = "Annapolis";
+    ann.validatedamount = 7500;
     records::AccountRecord john = account("John Caller");
     john.realname = "Jonathan Caller";
     // The file ends 40 bytes into John's record: in the middle of his name.
+    // Nothing of Ann's record may fill the rest of it.
     put("VORLAN.USR", bytes(ann) + bytes(john).substr(0, 40));
     EXPECT_EQ(door::findaccount(ds, 0), 1);
     EXPECT_EQ(ds.accountindex, 1);
-    EXPECT_EQ(ds.account.realname, "Jonathan C" + ann.realname.substr(10));
-    EXPECT_EQ(ds.account.city, "Annapolis");
+    EXPECT_EQ(ds.account.realname, "Jonathan C");
+    EXPECT_EQ(ds.account.city, "");
+    EXPECT_EQ(ds.account.validatedamount, 0);
+}
+
+TEST_F(AccountFile, LongFilesAreSearchedToTheirLastRecord) {
+    // Files of every length up to a few hundred records, so that the end of
+    // the file, a short last record and the record completing it fall on
+    // every position of the blocks a search reads at once.
+    std::string others, previous;
+    for (int n = 0; n < 400; ++n) {
+        records::AccountRecord john = account("John Caller");
+        john.realname = "Jonathan Caller";
+        std::string whole = others + bytes(john);
+        put("VORLAN.USR", whole);
+        ASSERT_EQ(door::findaccount(ds, 0), 1) << n << " records before";
+        EXPECT_EQ(ds.accountindex, n);
+        EXPECT_EQ(ds.account.realname, "Jonathan Caller");
+        EXPECT_EQ(door::findaccount(ds, 1), n + 1);
+
+        // Cut short inside the name: the rest is empty, whatever came before.
+        put("VORLAN.USR", whole.substr(0, whole.size() - 415 + 40));
+        ASSERT_EQ(door::findaccount(ds, 0), 1) << n << " records before";
+        EXPECT_EQ(ds.account.realname, "Jonathan C");
+        EXPECT_EQ(ds.account.city, "");
+
+        records::AccountRecord other = account("Member " + std::to_string(n));
+        other.realname = previous = "Card holder number " + std::to_string(n);
+        others += bytes(other);
+    }
 }
 
 TEST_F(AccountFile, UnreadableFileEndsTheDoor) {

@@ -154,6 +154,25 @@ TEST(UserNames, NamesByNumber) {
     EXPECT_EQ(kit::usernumber(empty.kit, "John Caller"), 0);
 }
 
+TEST(UserNames, BigFileIsSearchedAsFarAsUserNumbersGo) {
+    // User numbers are 16-bit: user 65535 is the last a number can name.
+    for (int width : {25, 30}) {
+        std::vector<std::string> names(70000, "Member");
+        names[65534] = "Last Numbered";
+        names[65535] = "Beyond Numbers";
+        Names f(names, width);
+        EXPECT_EQ(kit::usernumber(f.kit, "last numbered"), 65535) << width;
+        EXPECT_EQ(kit::usernumber(f.kit, "Beyond Numbers"), 0) << width;
+        EXPECT_EQ(kit::username(f.kit, 65535), "Last Numbered");
+    }
+    // A record cut short at the end of the file is no user.
+    Names cut({"John Caller", "The Sysop"});
+    std::string path = cut.tmp.path() + "USER/NAME.DAT";
+    hostbbs::writefile(path, hostbbs::readfile(path).substr(0, 27 + 20));
+    EXPECT_EQ(kit::usernumber(cut.kit, "The Sysop"), 0);
+    EXPECT_EQ(kit::usernumber(cut.kit, "John Caller"), 1);
+}
+
 TEST(UserNames, MissingFileIsReported) {
     Files f;
     f.kit.session.datadir = f.tmp.path();
