@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <algorithm>
+#include <bit>
 #include <string>
 
 #include "kit/keys.h"
@@ -30,12 +31,58 @@ bool pausedue(const Kit& kit)
 // Bytes that change the line accounting other than by being stored.
 bool isspecial(std::uint8_t b) { return b == '\n' || b == 12 || b == 8; }
 
+// The length of the run at the start of p[0..n) before the first special
+// byte, or before the first special byte or Ctrl-A when codes is set. All of
+// these are below 13, so text is looked at eight bytes at a time: a word
+// without any byte below 13 is passed over whole, and in the others only the
+// bytes that may be below 13 are looked at.
+std::size_t plainrun(const char* p, std::size_t n, bool codes)
+{
+    auto stops = [codes](char b) {
+        auto u = static_cast<std::uint8_t>(b);
+        return u < 13 && (isspecial(u) || (codes && u == CTRL_A));
+    };
+    constexpr std::uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+    std::size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t x;
+            std::memcpy(&x, p + i, 8);
+            // Every byte below 13 gets its high bit set here (a byte above
+            // one of them may too); the first byte in memory is the lowest.
+            for (std::uint64_t m = (x - ones * 13) & ~x & highs; m != 0; m &= m - 1) {
+                std::size_t k = std::size_t(std::countr_zero(m)) / 8;
+                if (stops(p[i + k])) return i + k;
+            }
+        }
+    }
+    for (; i < n; ++i)
+        if (stops(p[i])) return i;
+    return n;
+}
+
+// Copies n bytes. Nearly every piece of output is a few bytes (an escape
+// sequence, the words between two codes), so short pieces are copied inline
+// in at most two overlapping moves rather than through a library call.
+inline void copybytes(char* to, const char* from, std::size_t n)
+{
+    if (n < 4) {
+        for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+    } else if (n < 8) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n <= 16) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else {
+        std::memcpy(to, from, n);
+    }
+}
+
 // Stores a run of ordinary bytes in the line buffer, exactly as storing them
 // one at a time would (the buffer starts again at 0 once it is full).
-void storeline(ConsoleState& c, const char* p, std::size_t n)
+void storewrapping(ConsoleState& c, const char* p, std::size_t n)
 {
-    if (n == 0) return;
-    if (c.linelen == 0) c.linestartattr = c.curattr;
     while (n > 0) {
         if (c.linelen >= sizeof c.linebuf) c.linelen = 0;
         std::size_t m = std::min<std::size_t>(n, sizeof c.linebuf - c.linelen);
@@ -46,16 +93,39 @@ void storeline(ConsoleState& c, const char* p, std::size_t n)
     }
 }
 
+inline void storeline(ConsoleState& c, const char* p, std::size_t n)
+{
+    if (n == 0) return;
+    if (c.linelen == 0) c.linestartattr = c.curattr;
+    if (c.linelen + n > sizeof c.linebuf) {
+        storewrapping(c, p, n);
+        return;
+    }
+    copybytes(c.linebuf + c.linelen, p, n);
+    c.linelen = static_cast<std::uint16_t>(c.linelen + n);
+}
+
 // Collects bytes for the terminal.
-void stage(Kit& kit, const char* p, std::size_t n)
+void stagelarge(Kit& kit, const char* p, std::size_t n)
 {
     ConsoleState& c = kit.con;
-    if (c.outlen + n > sizeof c.outbuf) flushoutput(kit);
+    flushoutput(kit);
     if (n > sizeof c.outbuf) {
         kit.term->put({p, n});
         return;
     }
-    std::memcpy(c.outbuf + c.outlen, p, n);
+    std::memcpy(c.outbuf, p, n);
+    c.outlen = static_cast<std::uint16_t>(n);
+}
+
+inline void stage(Kit& kit, const char* p, std::size_t n)
+{
+    ConsoleState& c = kit.con;
+    if (c.outlen + n > sizeof c.outbuf) {
+        stagelarge(kit, p, n);
+        return;
+    }
+    copybytes(c.outbuf + c.outlen, p, n);
     c.outlen = static_cast<std::uint16_t>(c.outlen + n);
 }
 
@@ -85,17 +155,8 @@ std::size_t emitbytes(Kit& kit, const char* p, std::size_t n, bool stoponabort)
         // Ordinary bytes only move linelen, so the pause test cannot fire
         // inside such a run unless it is due already.
         if (!pausedue(kit)) {
-            // One pass finds the end of the run and stores it in the line.
-            std::size_t j = i;
-            unsigned len = c.linelen;
-            if (len == 0 && !isspecial(static_cast<std::uint8_t>(p[j]))) c.linestartattr = c.curattr;
-            for (; j < n; ++j) {
-                char b = p[j];
-                if (isspecial(static_cast<std::uint8_t>(b))) break;
-                if (len >= sizeof c.linebuf) len = 0;
-                c.linebuf[len++] = b;
-            }
-            c.linelen = static_cast<std::uint16_t>(len);
+            std::size_t j = i + plainrun(p + i, n - i, false);
+            storeline(c, p + i, j - i);
             i = j;
             if (i == n) break;
         }
@@ -134,7 +195,21 @@ std::size_t emitbytes(Kit& kit, const char* p, std::size_t n, bool stoponabort)
     return n;
 }
 
-void emitliteral(Kit& kit, std::string_view s) { emitbytes(kit, s.data(), s.size(), false); }
+// Writes a run of bytes without line feed, form feed or backspace (text
+// between codes, escape sequences): they only go into the line, so unless a
+// pause is due already they are stored and staged at once. Returns the count
+// consumed, as emitbytes does.
+inline std::size_t emitrun(Kit& kit, const char* p, std::size_t n, bool stoponabort)
+{
+    ConsoleState& c = kit.con;
+    if (pausedue(kit)) return emitbytes(kit, p, n, stoponabort);
+    storeline(c, p, n);
+    stage(kit, p, n);
+    if (!c.batching) flushoutput(kit);
+    return n;
+}
+
+void emitliteral(Kit& kit, std::string_view s) { emitrun(kit, s.data(), s.size(), false); }
 
 std::string vformat(const char* format, va_list args)
 {
@@ -178,18 +253,22 @@ void showtext(Kit& kit, std::string_view text)
     Batch batch(kit);
     lookforbreak(kit);
     std::size_t i = 0;
+    const char* p = text.data();
     const std::size_t n = text.size();
+    // One pass over the text: runs of ordinary bytes go out whole; codes and
+    // the bytes that move the line accounting are taken one at a time.
     while (i < n) {
         if (kit.con.abortflag) return;
-        if (static_cast<std::uint8_t>(text[i]) == CTRL_A) {
+        auto b = static_cast<std::uint8_t>(p[i]);
+        if (b == CTRL_A) {
             // A Ctrl-A as the last byte has no code after it and is dropped.
-            if (i + 1 < n) applycode(kit, static_cast<std::uint8_t>(text[i + 1]));
+            if (i + 1 < n) applycode(kit, static_cast<std::uint8_t>(p[i + 1]));
             i += 2;
-            continue;
+        } else if (isspecial(b)) {
+            i += emitbytes(kit, p + i, 1, true);
+        } else {
+            i += emitrun(kit, p + i, plainrun(p + i, n - i, true), true);
         }
-        std::size_t j = text.find(static_cast<char>(CTRL_A), i);
-        if (j == std::string_view::npos) j = n;
-        i += emitbytes(kit, text.data() + i, j - i, true);
     }
 }
 
@@ -285,11 +364,18 @@ void setattr(Kit& kit, std::uint8_t attr)
     if (a == c.curattr) return;
 
     // The sequences go out even while output is aborted, so that curattr
-    // always tells what the caller's terminal really shows.
-    char seq[40];
-    std::size_t len = 0;
-    auto add = [&](const char* s) {
-        while (*s) seq[len++] = *s++;
+    // always tells what the caller's terminal really shows. Each piece is
+    // copied whole (four or five bytes), as this runs for nearly every code.
+    char seq[24];
+    char* q = seq;
+    auto add = [&q](const char (&piece)[5]) {
+        std::memcpy(q, piece, 4);
+        q += 4;
+    };
+    auto colour = [&q](char group, unsigned pc) {
+        const char piece[5] = {'\x1b', '[', group, ansicolour[pc & 7], 'm'};
+        std::memcpy(q, piece, 5);
+        q += 5;
     };
     unsigned cur = c.curattr;
     if ((!(a & 0x08) && (cur & 0x08)) || (!(a & 0x80) && (cur & 0x80)) || a == 7) {
@@ -299,17 +385,10 @@ void setattr(Kit& kit, std::uint8_t attr)
     if (a != 7) {
         if ((a & 0x80) && !(cur & 0x80)) add("\x1b[5m");
         if ((a & 0x08) && !(cur & 0x08)) add("\x1b[1m");
-        if ((a & 0x07) != (cur & 0x07)) {
-            add("\x1b[3");
-            seq[len++] = ansicolour[a & 7];
-            seq[len++] = 'm';
-        }
-        if ((a & 0x70) != (cur & 0x70)) {
-            add("\x1b[4");
-            seq[len++] = ansicolour[(a >> 4) & 7];
-            seq[len++] = 'm';
-        }
+        if ((a & 0x07) != (cur & 0x07)) colour('3', a);
+        if ((a & 0x70) != (cur & 0x70)) colour('4', a >> 4);
     }
+    std::size_t len = std::size_t(q - seq);
     // The sequence belongs to the line begun in the old attribute.
     emitliteral(kit, {seq, len});
     c.curattr = static_cast<std::uint8_t>(a);
