@@ -2,6 +2,7 @@
 // page pause, the abort flag, hot-key lines and yes/no questions.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "kit/keys.h"
@@ -130,6 +131,44 @@ TEST(Output, LineBufferStartsAgainAfter512Bytes)
     Console con;
     kit::showplain(con.kit, std::string(512, 'a') + "bcd");
     EXPECT_EQ(std::string(con.kit.con.linebuf, con.kit.con.linelen), "bcd");
+}
+
+// showtext hands runs of bytes on at once; what the caller gets and the line
+// accounting must be exactly what walking the text a byte at a time gives
+// (emitchar for each byte, applycode for each code), page pauses included.
+TEST(Output, ShownTextMatchesTheByteByByteWalk)
+{
+    std::mt19937 random(20240611);
+    const std::string pieces[] = {"Node", " ", "upgrade your account", std::string(600, 'x'), "\n", "\r\n",
+                                  "\x0c", "\x08", "\t", "\a", "\x1b[", "\x01r", "\x01h", "\x01n", "\x01" "4",
+                                  "\x01-", "\x01_", "\x01P", "\x01\x85", "\x01z", "\xb3\xc4", "\x01"};
+    for (int round = 0; round < 300; ++round) {
+        std::string text;
+        for (int k = int(random() % 40); k > 0; --k) text += pieces[random() % std::size(pieces)];
+        for (int mode : {PLAIN, COLOUR}) {
+            Console fast(mode), slow(mode);
+            for (Console* c : {&fast, &slow}) {
+                c->kit.session.screenrows = 5;
+                c->kit.con.linecount = static_cast<std::int8_t>(round % 5);  // 4: a pause is due
+                c->term.type(std::string(400, ' '));
+            }
+            kit::showtext(fast.kit, text);
+            for (std::size_t i = 0; i < text.size(); ++i) {
+                if (text[i] == '\x01') {
+                    if (i + 1 < text.size()) kit::applycode(slow.kit, static_cast<std::uint8_t>(text[i + 1]));
+                    ++i;
+                } else {
+                    kit::emitchar(slow.kit, static_cast<std::uint8_t>(text[i]));
+                }
+            }
+            const kit::ConsoleState &f = fast.kit.con, &s = slow.kit.con;
+            ASSERT_EQ(fast.term.out, slow.term.out) << "round " << round;
+            ASSERT_EQ(std::string(f.linebuf, f.linelen), std::string(s.linebuf, s.linelen)) << "round " << round;
+            ASSERT_EQ(f.linestartattr, s.linestartattr) << "round " << round;
+            ASSERT_EQ(f.linecount, s.linecount) << "round " << round;
+            ASSERT_EQ(f.curattr, s.curattr) << "round " << round;
+        }
+    }
 }
 
 const std::string pauseprompt = "\x1b[31m\x1b[1m[Hit a key] ";
