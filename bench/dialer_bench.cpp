@@ -1,11 +1,14 @@
-// How the callout utility's invoice patching scales: responses written over
-// the status markers of a large PERM.INV, as a run does after each answer.
-// A run reads each invoice file once, so its cost should grow with the
-// requests plus the file size, not with their product. Reports the times of
-// a few sizes and counts, and what reading the file once per request costs.
+// How the callout utility scales with requests and PERM.INV's size: the
+// answers written over the status markers in this process, and whole vdialer
+// runs with an authoriser that answers at once. A run reads each invoice file
+// once, so its cost should grow with the requests plus the file size, not
+// with their product; the grid of 10 and 20 MB by 1,000 and 2,000 requests
+// shows which.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "hostbbs/hostbbs.h"
 #include "kit/terminal.h"
 #include "platform/files.h"
+#include "support/benchrun.h"
 
 namespace {
 
@@ -22,6 +26,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kUsers = 5000;
 constexpr int kRuns = 3;
+constexpr int kDialerRuns = 3;
+constexpr int kSizesMB[2] = {10, 20};
+constexpr int kRequests[2] = {1000, 2000};
 
 // The console of the run; nothing is shown in a measurement.
 class Quiet : public kit::Terminal {
@@ -60,26 +67,20 @@ std::string invoicefile(std::size_t bytes) {
 }
 
 // Milliseconds for `requests` responses in one run, on a fresh copy of the file.
-double timerun(const std::string& path, const std::string& bytes, int requests) {
-    double best = 1e300;
-    for (int run = 0; run < kRuns; ++run) {
-        hostbbs::writefile(path, bytes);
-        Quiet quiet;
-        dialer::DialerState st;
-        st.kit.term = &quiet;
-        st.kit.clock = &kit::systemclock();
-        auto t0 = Clock::now();
-        // The last users first: their first markers lie furthest in.
-        for (int i = 0; i < requests; ++i) {
-            std::string user = std::to_string(kUsers - i);
-            if (!dialer::putresponse(st, user, path, "APPROVED 000123 " + user)) {
-                std::fprintf(stderr, "no marker for user %s\n", user.c_str());
-                return -1;
-            }
-        }
-        best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+double timepatch(const std::string& path, const std::string& bytes, int requests) {
+    hostbbs::writefile(path, bytes);
+    Quiet quiet;
+    dialer::DialerState st;
+    st.kit.term = &quiet;
+    st.kit.clock = &kit::systemclock();
+    auto t0 = Clock::now();
+    // The last users first: their first markers lie furthest in.
+    for (int i = 0; i < requests; ++i) {
+        std::string user = std::to_string(kUsers - i);
+        if (!dialer::putresponse(st, user, path, "APPROVED 000123 " + user))
+            throw std::runtime_error("no marker for user " + user);
     }
-    return best;
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
 // Milliseconds to read the whole file for markers once.
@@ -96,25 +97,88 @@ double timescan(const std::string& path, const std::string& bytes) {
     return best;
 }
 
+// A door directory holding the utility (by a link: it must live there) and
+// an authoriser directory holding the stand-in authoriser.
+struct DialerTree {
+    explicit DialerTree(const std::string& root) : door(root + "DOOR/"), auth(root + "TELEPC/") {
+        std::filesystem::create_directories(door);
+        std::filesystem::create_directories(auth);
+        std::filesystem::create_symlink(bench::programpath("vdialer"), door + "vdialer");
+        std::filesystem::create_symlink(bench::programpath("benchauth"), auth + "telepc-b");
+    }
+    std::string door, auth;
+};
+
+// One whole vdialer run answering `requests` pending requests, PERM.INV
+// holding `bytes`: wall and processor milliseconds (its own and the
+// authorisers').
+std::pair<double, double> timedialer(const DialerTree& tree, const std::string& bytes, int requests) {
+    hostbbs::writefile(tree.door + "PERM.INV", bytes);
+    for (int i = 0; i < requests; ++i)
+        hostbbs::writefile(tree.door + std::to_string(kUsers - i) + ".REQ", "4111111111111111,0537,10.83");
+    int code = 0;
+    rusage usage{};
+    double s = bench::timeprogram({tree.door + "vdialer", tree.auth, "/TELEPC.CFG"}, &code, &usage);
+    if (code != 0 || !platform::findfiles(tree.door + "*.REQ").empty())
+        throw std::runtime_error("vdialer left requests behind (exit code " + std::to_string(code) + ")");
+    return {s * 1e3, bench::cpuseconds(usage) * 1e3};
+}
+
+// Times for 10 and 20 MB, 1,000 and 2,000 requests: t[size][requests], each
+// the best of its runs. The runs of the four go round in turn, so a busy
+// spell of the machine does not fall on one of them only.
+struct Grid {
+    double t[2][2] = {{1e300, 1e300}, {1e300, 1e300}};
+    void add(int s, int r, double v) { t[s][r] = std::min(t[s][r], v); }
+};
+
+void report(const char* what, const Grid& g) {
+    std::printf("%s\n", what);
+    std::printf("  %8s %9s %10s %12s\n", "file MB", "requests", "ms", "ms/request");
+    for (int s = 0; s < 2; ++s)
+        for (int r = 0; r < 2; ++r)
+            std::printf("  %8d %9d %10.1f %12.3f\n", kSizesMB[s], kRequests[r], g.t[s][r], g.t[s][r] / kRequests[r]);
+    double base = g.t[0][0];
+    // Costs that add make the interaction near 0 (doubling both costs the
+    // two single doublings' extra together); a cost of requests times file
+    // size gives 4x for both and an interaction of 1.
+    double interaction = (g.t[1][1] - g.t[1][0] - g.t[0][1] + base) / base;
+    std::printf("  twice the requests: %.2fx   twice the file: %.2fx   both: %.2fx (a product would be 4x)\n",
+                g.t[0][1] / base, g.t[1][0] / base, g.t[1][1] / base);
+    std::printf("  interaction (t[20,2000] - t[20,1000] - t[10,2000] + t[10,1000]) / t[10,1000]: %+.2f"
+                "   (0: costs add, 1: they multiply)\n",
+                interaction);
+}
+
 }  // namespace
 
 int main() {
     hostbbs::TempDir tmp("vdb");
     std::string path = tmp.path() + "PERM.INV";
-    std::printf("%8s %9s %10s %12s\n", "file MB", "requests", "run ms", "ms/request");
-    double ten1000 = 0, scan10 = 0;
-    for (std::size_t mb : {5, 10}) {
-        std::string bytes = invoicefile(mb << 20);
-        for (int requests : {100, 1000}) {
-            double ms = timerun(path, bytes, requests);
-            std::printf("%8zu %9d %10.1f %12.3f\n", mb, requests, ms, ms / requests);
-            if (mb == 10 && requests == 1000) ten1000 = ms;
-        }
-        if (mb == 10) scan10 = timescan(path, bytes);
-    }
-    std::printf("\nreading 10 MB for markers once: %.1f ms\n", scan10);
-    std::printf("1,000 requests against 10 MB in one run: %.1f ms\n", ten1000);
-    std::printf("the same reading the whole file once per request: about %.0f ms (%.0fx)\n", scan10 * 1000,
-                scan10 * 1000 / ten1000);
+    std::string files[2] = {invoicefile(std::size_t(kSizesMB[0]) << 20), invoicefile(std::size_t(kSizesMB[1]) << 20)};
+
+    Grid patch;
+    for (int run = 0; run < kRuns; ++run)
+        for (int s = 0; s < 2; ++s)
+            for (int r = 0; r < 2; ++r) patch.add(s, r, timepatch(path, files[s], kRequests[r]));
+    double scan10 = timescan(path, files[0]);
+    report("Answers written over the status markers of PERM.INV, in this process (best of 3):", patch);
+    std::printf("  reading 10 MB for markers once: %.1f ms; reading it once per request instead would take about "
+                "%.0f ms for 1,000 requests (%.0fx)\n\n",
+                scan10, scan10 * 1000, scan10 * 1000 / patch.t[0][0]);
+    std::fflush(stdout);
+
+    DialerTree tree(tmp.path());
+    Grid wall, cpu;
+    for (int run = 0; run < kDialerRuns; ++run)
+        for (int s = 0; s < 2; ++s)
+            for (int r = 0; r < 2; ++r) {
+                auto [w, c] = timedialer(tree, files[s], kRequests[r]);
+                wall.add(s, r, w);
+                cpu.add(s, r, c);
+            }
+    report("Whole vdialer runs, one stand-in authoriser started per request: processor time (best of 3):", cpu);
+    std::printf("\n");
+    report("The same runs, wall time (best of 3):", wall);
     return 0;
 }

@@ -1,0 +1,194 @@
+// How the door's start-up copes with big host and door files: the real vbooth
+// started in a pseudo-terminal until its main menu shows, with a VORLAN.USR of
+// 100,000 records (the caller's last) and with a USER/NAME.DAT of 100,000
+// users, against cat of the same file in the same run.
+#include <chrono>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "hostbbs/hostbbs.h"
+#include "kit/kit.h"
+#include "kit/usernames.h"
+#include "platform/files.h"
+#include "records/accountrecord.h"
+#include "support/benchrun.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRecords = 100000;
+constexpr int kRuns = 9;
+// User numbers are 16-bit (drop file, node records, the lookups), so this is
+// the last user of a big NAME.DAT that a number can name.
+constexpr int kLastNumbered = 65535;
+
+double seconds(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+// Seconds from starting the door to its "Command:" prompt; with nodelist,
+// until the caller's name is shown in the Ctrl-U list of nodes as well.
+double timedoor(const bench::DoorBench& tree, bool nodelist) {
+    auto t0 = Clock::now();
+    auto door = tree.start();
+    if (!door->waitfor("Command:")) throw std::runtime_error("no main menu:\n" + door->output());
+    if (nodelist) {
+        door->send("\x15");
+        if (!door->waitfor(tree.caller.name)) throw std::runtime_error("no node list:\n" + door->output());
+    }
+    double s = seconds(t0);
+    door->send("Q");
+    if (!door->finish()) throw std::runtime_error("the door did not end on Q");
+    return s;
+}
+
+records::AccountRecord holder(const std::string& alias) {
+    records::AccountRecord a;
+    a.status = records::ACCT_VALIDATED | records::ACCT_INSTANTGRANTED;
+    a.alias = alias;
+    a.realname = "Card Holder " + alias;
+    a.street = "1 Main Street";
+    a.city = "Springfield";
+    a.state = "CA";
+    a.zip = "90210";
+    a.phone = "555-555-0123";
+    a.cardtype = "VISA";
+    a.cardnumber = "4111-1111-1111-1111";
+    a.cardexpiry = "05/37";
+    a.validatedamount = 5000;
+    a.validationexpires = 2000000000;  // 2033: not lapsed
+    return a;
+}
+
+std::string accountbytes(int others, const std::string& caller) {
+    std::string bytes;
+    bytes.reserve(std::size_t(others + 1) * records::AccountRecord::size);
+    char alias[32];
+    for (int i = 0; i <= others; ++i) {
+        std::snprintf(alias, sizeof alias, "Member %06d", i + 1);
+        auto rec = holder(i == others ? caller : alias).encode();
+        bytes.append(reinterpret_cast<const char*>(rec.data()), rec.size());
+    }
+    return bytes;
+}
+
+struct Figures {
+    double big, small, cat;
+};
+
+void report(const char* what, const Figures& f) {
+    double extra = f.big - f.small;
+    std::printf("%s\n", what);
+    std::printf("  door, big file    : %8.2f ms\n", f.big * 1e3);
+    std::printf("  door, small file  : %8.2f ms  (the fixed start-up cost)\n", f.small * 1e3);
+    std::printf("  cat of the file   : %8.2f ms\n", f.cat * 1e3);
+    std::printf("  (big - small)/cat : %8.2fx   aim: door <= 2 x cat + fixed cost: %s\n", extra / f.cat,
+                f.big <= 2 * f.cat + f.small ? "met" : "NOT met");
+}
+
+// The caller's record last in 100,000: findaccount reads the whole file.
+Figures accountfile(const std::string& root) {
+    hostbbs::Caller caller;
+    bench::DoorBench big(root + "big", caller), small(root + "small", caller);
+    big.bbs.writedoorfile("VORLAN.USR", accountbytes(kRecords - 1, caller.name));
+    small.bbs.writedoorfile("VORLAN.USR", accountbytes(0, caller.name));
+    std::string path = big.bbs.doordir() + "VORLAN.USR";
+    bench::Best b, s, c;
+    for (int run = 0; run < kRuns; ++run) {
+        s.add(timedoor(small, false));
+        b.add(timedoor(big, false));
+        c.add(bench::timecat(path));
+    }
+    return {b.value, s.value, c.value};
+}
+
+std::vector<std::string> usernames(int count, int callerat, const std::string& caller) {
+    std::vector<std::string> names;
+    names.reserve(std::size_t(count));
+    char name[32];
+    for (int i = 1; i <= count; ++i) {
+        std::snprintf(name, sizeof name, "Member %06d", i);
+        names.emplace_back(i == callerat ? caller : name);
+    }
+    return names;
+}
+
+// The door reads NAME.DAT at start-up only for its name width; it looks
+// names up by number when it lists the nodes (Ctrl-U), so the list shows the
+// caller, the last user a number can name.
+Figures namefile(const std::string& root) {
+    hostbbs::Caller caller;
+    caller.number = kLastNumbered;
+    bench::DoorBench big(root + "nbig", caller);
+    big.bbs.writeusers(usernames(kRecords, kLastNumbered, caller.name));
+    hostbbs::Caller smallcaller;
+    bench::DoorBench small(root + "nsmall", smallcaller);
+    std::string path = big.bbs.datadir() + "USER/NAME.DAT";
+    bench::Best b, s, c;
+    for (int run = 0; run < kRuns; ++run) {
+        s.add(timedoor(small, true));
+        b.add(timedoor(big, true));
+        c.add(bench::timecat(path));
+    }
+    return {b.value, s.value, c.value};
+}
+
+// The console of a lookup made outside the door; nothing is shown.
+class Quiet : public kit::Terminal {
+public:
+    void put(std::string_view) override {}
+    int readkey() override { return -1; }
+    void waitinput(int) override {}
+    bool gone() override { return false; }
+};
+
+// usernumber, the kit's one lookup that reads the file through, for the last
+// user a number can name, against cat of the whole file and against reading
+// it in this process.
+void namelookup(const std::string& root) {
+    hostbbs::HostBbs bbs(root + "lookup", 1);
+    bbs.writeusers(usernames(kRecords, kLastNumbered, "Last Numbered"));
+    std::string path = bbs.datadir() + "USER/NAME.DAT";
+    Quiet quiet;
+    kit::Kit k;
+    k.term = &quiet;
+    k.clock = &kit::systemclock();
+    k.session.datadir = bbs.datadir();
+    k.namewidth = 25;
+    bench::Best look, cat, raw;
+    for (int run = 0; run < kRuns; ++run) {
+        auto t0 = Clock::now();
+        std::uint16_t n = kit::usernumber(k, "LAST NUMBERED");
+        look.add(seconds(t0));
+        if (n != kLastNumbered) throw std::runtime_error("usernumber found " + std::to_string(n));
+        cat.add(bench::timecat(path));
+        t0 = Clock::now();
+        platform::File f = platform::File::open(path, platform::ACC_READ, platform::Share::denywrite);
+        static char buf[65536];
+        while (f.read(buf, sizeof buf) > 0) {
+        }
+        raw.add(seconds(t0));
+    }
+    std::printf("usernumber of user 65,535 in a NAME.DAT of 100,000 users (%lld bytes), in this process\n",
+                static_cast<long long>(platform::filesizeof(path)));
+    std::printf("  usernumber        : %8.2f ms\n", look.value * 1e3);
+    std::printf("  cat of the file   : %8.2f ms   lookup/cat : %.2fx  aim within 2x: %s\n", cat.value * 1e3,
+                look.value / cat.value, look.value <= 2 * cat.value ? "met" : "NOT met");
+    std::printf("  reading it all    : %8.2f ms   lookup/read: %.2fx  (64 KiB reads, nothing else)\n", raw.value * 1e3,
+                look.value / raw.value);
+}
+
+}  // namespace
+
+int main() {
+    hostbbs::TempDir tmp("sbench");
+    std::printf("door start-up to the main menu, best of %d runs each\n\n", kRuns);
+    report("VORLAN.USR of 100,000 records, the caller's last (41.5 MB):", accountfile(tmp.path()));
+    std::printf("\n");
+    report("USER/NAME.DAT of 100,000 users, menu and Ctrl-U node list naming the caller (user 65,535):",
+           namefile(tmp.path()));
+    std::printf("\n");
+    namelookup(tmp.path());
+    return 0;
+}
