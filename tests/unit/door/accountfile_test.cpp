@@ -101,9 +101,9 @@ TEST_F(AccountFile, ShortLastRecordTakesOnlyTheBytesRead) {
 
 TEST_F(AccountFile, LongFilesAreSearchedToTheirLastRecord) {
     // Files of every length up to a few hundred records, so that the end of
-    // the file, a short last record and the record completing it fall on
-    // every position of the blocks a search reads at once.
-    std::string others, previous;
+    // the file and a short last record fall on every position of the blocks
+    // a search reads at once.
+    std::string others;
     for (int n = 0; n < 400; ++n) {
         records::AccountRecord john = account("John Caller");
         john.realname = "Jonathan Caller";
@@ -121,7 +121,8 @@ TEST_F(AccountFile, LongFilesAreSearchedToTheirLastRecord) {
         EXPECT_EQ(ds.account.city, "");
 
         records::AccountRecord other = account("Member " + std::to_string(n));
-        other.realname = previous = "Card holder number " + std::to_string(n);
+        other.realname = "Card holder number " + std::to_string(n);
+        other.city = "Annapolis";
         others += bytes(other);
     }
 }
