@@ -77,7 +77,7 @@ double timepatch(const std::string& path, const std::string& bytes, int requests
     // The last users first: their first markers lie furthest in.
     for (int i = 0; i < requests; ++i) {
         std::string user = std::to_string(kUsers - i);
-        if (!dialer::putresponse(st, user, path, "APPROVED 000123 " + user))
+        if (dialer::putresponse(st, user, path, "APPROVED 000123 " + user) != dialer::PutResult::written)
             throw std::runtime_error("no marker for user " + user);
     }
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();

@@ -53,13 +53,17 @@ Outcome handle(DialerState& st, const Request& req, const std::string& confignam
     }
     // A leading '*' means: not to be recorded, ask again next run.
     if (response->empty() || (*response)[0] != '*') {
+        bool failed = false;
         for (const char* name : {"VORLAN.INV", "PERM.INV"}) {
             std::string path = st.homedir + name;
             if (!platform::isregularfile(path)) continue;
             say(st, "Writing response to " + path + "...\r\n");
-            putresponse(st, req.user, path, *response);
+            if (putresponse(st, req.user, path, *response) == PutResult::failed) failed = true;
         }
-        platform::removefile(req.path);
+        // An answer that did not reach every invoice file keeps its request:
+        // the caller cannot order again while it waits, so the next run finds
+        // no other marker of this caller than the one still unanswered.
+        if (!failed) platform::removefile(req.path);
     }
     removeresponsetext();
     return Outcome::next;

@@ -6,9 +6,12 @@
 #include "dialer/consoleterminal.h"
 #include "dialer/dialer.h"
 #include "platform/console.h"
+#include "platform/files.h"
 #include "platform/system.h"
 
 int main(int argc, char** argv) {
+    // Test builds make chosen writes fail through BOOTH_FAULTS.
+    platform::loadfaultsfromenv();
     // Standard output only; the terminal is left as it is.
     platform::StdioConsole console;
     dialer::ConsoleTerminal term(console);

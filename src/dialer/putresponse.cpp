@@ -6,22 +6,29 @@
 
 namespace dialer {
 
-bool putresponse(DialerState& st, std::string_view user, const std::string& path, std::string_view response) {
-    if (!platform::isregularfile(path)) return false;
+PutResult putresponse(DialerState& st, std::string_view user, const std::string& path, std::string_view response) {
+    if (!platform::isregularfile(path)) return PutResult::nomarker;
     // Exclusive, as the door appends: a patch never lands in the middle of
     // an invoice that is being written.
     platform::File f = kit::nopen(st.kit, path, platform::ACC_READWRITE);
     if (!f) {
-        say(st, "\aERROR: Unable to open " + path);
-        return false;
+        say(st, "\aERROR: Unable to open " + path + "\r\n");
+        return PutResult::failed;
     }
     std::optional<std::int64_t> pos = st.markers[path].take(f, user);
-    if (!pos) return false;
-    if (!f.seek(*pos) || f.write(response) != long(response.size())) {
-        say(st, "\aERROR: Unable to write " + path);
-        return false;
+    if (!pos) return PutResult::nomarker;
+    std::string before(response.size(), '\0');
+    if (!f.seek(*pos) || f.read(before.data(), before.size()) != long(before.size())) {
+        say(st, "\aERROR: Unable to write " + path + "\r\n");
+        return PutResult::failed;
     }
-    return true;
+    if (!f.seek(*pos) || f.write(response) != long(response.size())) {
+        // Half an answer over a marker would hide it from every later run.
+        if (f.seek(*pos)) f.write(before);
+        say(st, "\aERROR: Unable to write " + path + "\r\n");
+        return PutResult::failed;
+    }
+    return PutResult::written;
 }
 
 }  // namespace dialer

@@ -47,8 +47,9 @@ protected:
         std::filesystem::create_symlink(testing_support::programpath("fakeauth"), telepc + "telepc-b.exe");
     }
 
-    Ran run(const std::vector<std::string>& args = {"TELEPC", "/NODE1.CFG"}) {
+    Ran run(const std::vector<std::string>& args = {"TELEPC", "/NODE1.CFG"}, const std::string& faults = "") {
         testing_support::PtyOptions o;
+        if (!faults.empty()) o.env = {"BOOTH_FAULTS=" + faults};
         o.argv = {door + "vdialer"};
         o.argv.insert(o.argv.end(), args.begin(), args.end());
         o.cwd = tmp.path();
@@ -197,6 +198,35 @@ TEST_F(Dialer, BothInvoiceFilesGetTheResponse) {
     EXPECT_EQ(readfile(door + "VORLAN.INV"), vorlan.bytes);
     EXPECT_EQ(readfile(door + "PERM.INV"), perm.bytes);
     EXPECT_FALSE(exists(door + "7.REQ"));
+}
+
+TEST_F(Dialer, AnswerThatMissesAnInvoiceFileKeepsTheRequestForTheNextRun) {
+    InvoiceFile vorlan, perm;
+    vorlan.add(500, 7);
+    perm.add(500, 7);
+    writefile(door + "VORLAN.INV", vorlan.bytes);
+    writefile(door + "PERM.INV", perm.bytes);
+    rule("7777", "APPROVED 0042");
+    request(7, "7777");
+
+    // The patch of PERM.INV stops after three bytes: the marker is put back
+    // and the request stays.
+    Ran r = run({"TELEPC", "/NODE1.CFG"}, "PERM.INV:short:1:3");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_NE(r.out.find("\aERROR: Unable to write " + door + "PERM.INV"), std::string::npos) << r.out;
+    vorlan.answer(0, "APPROVED 0042");
+    EXPECT_EQ(readfile(door + "VORLAN.INV"), vorlan.bytes);
+    EXPECT_EQ(readfile(door + "PERM.INV"), perm.bytes);
+    EXPECT_TRUE(exists(door + "7.REQ"));
+
+    // The next run answers what is left, and nothing twice.
+    r = run();
+    EXPECT_EQ(r.code, 0);
+    perm.answer(0, "APPROVED 0042");
+    EXPECT_EQ(readfile(door + "VORLAN.INV"), vorlan.bytes);
+    EXPECT_EQ(readfile(door + "PERM.INV"), perm.bytes);
+    EXPECT_FALSE(exists(door + "7.REQ"));
+    expectclean();
 }
 
 TEST_F(Dialer, DeletedVorlanInvoicesLeaveOnlyThePermanentFile) {

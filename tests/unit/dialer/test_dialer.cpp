@@ -226,10 +226,11 @@ TEST_F(PutResponseTest, AnswersInPlaceAcrossCalls) {
     std::string path = tmp.path() + "VORLAN.INV";
     writefile(path, inv.bytes);
 
-    EXPECT_TRUE(dialer::putresponse(st, "5", path, std::string(30, 'R')));
-    EXPECT_TRUE(dialer::putresponse(st, "5", path, "SECOND"));
-    EXPECT_FALSE(dialer::putresponse(st, "5", path, "THIRD"));
-    EXPECT_FALSE(dialer::putresponse(st, "6", tmp.path() + "PERM.INV", "NOFILE"));
+    using dialer::PutResult;
+    EXPECT_EQ(dialer::putresponse(st, "5", path, std::string(30, 'R')), PutResult::written);
+    EXPECT_EQ(dialer::putresponse(st, "5", path, "SECOND"), PutResult::written);
+    EXPECT_EQ(dialer::putresponse(st, "5", path, "THIRD"), PutResult::nomarker);
+    EXPECT_EQ(dialer::putresponse(st, "6", tmp.path() + "PERM.INV", "NOFILE"), PutResult::nomarker);
     inv.answer(0, std::string(30, 'R'));
     inv.answer(2, "SECOND");
     EXPECT_EQ(readfile(path), inv.bytes);
@@ -245,7 +246,7 @@ TEST_F(PutResponseTest, FileHeldByAnotherNodeIsLeftAlone) {
     platform::File held = platform::File::open(path, platform::ACC_READWRITE, platform::Share::denyall);
     ASSERT_TRUE(held.valid());
 
-    EXPECT_FALSE(dialer::putresponse(st, "5", path, "APPROVED"));
+    EXPECT_EQ(dialer::putresponse(st, "5", path, "APPROVED"), dialer::PutResult::failed);
     EXPECT_NE(sk.term.out.find("\aERROR: Unable to open " + path), std::string::npos) << sk.term.out;
     held.close();
     EXPECT_EQ(readfile(path), inv.bytes);
