@@ -14,6 +14,7 @@
 #include "kit/shared.h"
 #include "platform/files.h"
 #include "records/bytes.h"
+#include "records/text.h"
 
 namespace door {
 
@@ -40,21 +41,7 @@ constexpr std::size_t BLOCKRECORDS = 158;
 // A stored alias as it is compared with the caller's name: cut at a TAB,
 // without trailing blanks and control characters.
 std::string_view storedalias(const std::uint8_t* bytes) {
-    std::string_view alias = records::AccountRecord::peekalias(bytes);
-    alias = alias.substr(0, alias.find('\t'));
-    while (!alias.empty() && static_cast<unsigned char>(alias.back()) <= 32) alias.remove_suffix(1);
-    return alias;
-}
-
-bool samename(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 32);
-        if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 32);
-        if (x != y) return false;
-    }
-    return true;
+    return records::trimmed(records::AccountRecord::peekalias(bytes));
 }
 
 // A slot may take a new record when it lies past the end or holds a deleted one.
@@ -82,7 +69,7 @@ std::int32_t findaccount(DoorState& ds, int mode) {
         bool deleted = records::AccountRecord::peekstatus(bytes) & records::ACCT_DELETED;
         if (mode == 1) {
             if (deleted) return ds.accountindex;
-        } else if (samename(storedalias(bytes), ds.kit.session.callername)) {
+        } else if (records::sameletters(storedalias(bytes), ds.kit.session.callername)) {
             // A deleted record of the caller hides any later one.
             if (deleted) return 0;
             f.close();

@@ -8,21 +8,11 @@
 #include "kit/shared.h"
 #include "platform/files.h"
 #include "records/money.h"
+#include "records/text.h"
 
 namespace door {
 
 namespace {
-
-// The decimal number at the start of a text, as the expiry has always been
-// read: leading blanks, an optional sign, digits; 0 when there are none.
-int leadingnumber(const std::string& text, std::size_t pos) {
-    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
-    bool negative = false;
-    if (pos < text.size() && (text[pos] == '-' || text[pos] == '+')) negative = text[pos++] == '-';
-    long value = 0;
-    while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9' && value < 100000) value = value * 10 + (text[pos++] - '0');
-    return int(negative ? -value : value);
-}
 
 }  // namespace
 
@@ -30,9 +20,9 @@ std::string calloutline(const records::AccountRecord& account, Cents amount) {
     std::string digits;
     for (char c : account.cardnumber)
         if (c != '-') digits += c;
-    int month = leadingnumber(account.cardexpiry, 0);
+    int month = records::leadingnumber(account.cardexpiry);
     std::size_t slash = account.cardexpiry.find('/');
-    int year = slash == std::string::npos ? 0 : leadingnumber(account.cardexpiry, slash + 1);
+    int year = slash == std::string::npos ? 0 : records::leadingnumber(std::string_view(account.cardexpiry).substr(slash + 1));
     char expiry[32];
     std::snprintf(expiry, sizeof expiry, "%02d%02d", month, year);
     return digits + "," + expiry + "," + records::centstotext(amount);

@@ -10,37 +10,13 @@
 #include "platform/files.h"
 #include "platform/system.h"
 #include "records/doorconfig.h"
+#include "records/text.h"
 
 namespace door {
 
 namespace {
 
 bool isdigitbyte(unsigned char c) { return c >= '0' && c <= '9'; }
-
-bool sameignoringcase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x -= 32;
-        if (y >= 'a' && y <= 'z') y -= 32;
-        if (x != y) return false;
-    }
-    return true;
-}
-
-// The number at the start of a text as the C library reads one: blanks,
-// a sign, digits; anything else ends it.
-long leadingnumber(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    long value = 0;
-    for (; i < text.size() && isdigitbyte(text[i]); ++i) {
-        if (value < 100000000L) value = value * 10 + (text[i] - '0');
-    }
-    return negative ? -value : value;
-}
 
 // The lines of a trashcan file as the sysop's editor left them, each cut the
 // way configuration lines are (50 characters, up to a TAB, no trailing
@@ -87,7 +63,7 @@ int checkphone(DoorState& st) {
             return 0;
         }
         for (const std::string& line : lines) {
-            if (sameignoringcase(line, phone)) return 0;
+            if (records::sameletters(line, phone)) return 0;
         }
     }
     return 1;
@@ -205,8 +181,8 @@ std::string formatexpiry(std::string_view text) {
 }
 
 long expirymonthvalue(std::string_view text, long* month, long* year) {
-    long mm = leadingnumber(text);
-    long yy = text.size() > 3 ? leadingnumber(text.substr(3)) : 0;
+    long mm = records::leadingnumber(text);
+    long yy = text.size() > 3 ? records::leadingnumber(text.substr(3)) : 0;
     if (month) *month = mm;
     if (year) *year = yy;
     long fullyear = yy < 80 ? 2000 + yy : 1900 + yy;

@@ -11,6 +11,7 @@
 #include "kit/nodes.h"
 #include "kit/output.h"
 #include "platform/files.h"
+#include "records/text.h"
 
 namespace door {
 
@@ -20,28 +21,12 @@ void withseparator(std::string& dir) {
     if (!dir.empty() && dir.back() != '/' && dir.back() != '\\') dir += '/';
 }
 
-// The decimal number at the start of a text (blanks, sign, digits), 32-bit.
-std::int32_t leadingnumber(const std::string& text, std::size_t from) {
-    std::size_t i = from;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    std::uint32_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) value = value * 10u + std::uint32_t(text[i] - '0');
-    return std::int32_t(negative ? 0u - value : value);
-}
-
 // The text after the first "=" of the argument.
 std::size_t afterequals(const std::string& arg) {
     std::size_t eq = arg.find('=');
     return eq == std::string::npos ? arg.size() : eq + 1;
 }
 
-std::string uppercased(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = char(c - 32);
-    return s;
-}
 
 }  // namespace
 
@@ -57,7 +42,7 @@ bool readcommandline(DoorState& ds, const std::vector<std::string>& args,
         nodedir = *sbbsnode;
         withseparator(nodedir);
     }
-    if (!args.empty() && uppercased(args[0]) == "/?") return false;
+    if (!args.empty() && records::upcased(args[0]) == "/?") return false;
     for (const std::string& given : args) {
         // A node directory is named without a "/" as the host always gave it,
         // or as a path that exists (a Linux path holds "/" too).
@@ -68,15 +53,15 @@ bool readcommandline(DoorState& ds, const std::vector<std::string>& args,
         }
         // Options are found anywhere in an argument, after upper-casing, and
         // one argument may carry several.
-        std::string arg = uppercased(given);
+        std::string arg = records::upcased(given);
         std::size_t value = afterequals(arg);
         // The symbol is the character after the first "=", which may be the
         // end of the argument (no symbol at all).
         if (arg.find("/C=") != std::string::npos) ds.currencychar = value < arg.size() ? arg[value] : '\0';
         if (arg.find("/NOCHECK") != std::string::npos) ds.nocheck = 1;
-        if (arg.find("/LEVEL=") != std::string::npos) ds.applicantlevel = std::int16_t(leadingnumber(arg, value));
+        if (arg.find("/LEVEL=") != std::string::npos) ds.applicantlevel = std::int16_t(records::leadingnumber(std::string_view(arg).substr(value)));
         if (arg.find("/EXTRA=") != std::string::npos)
-            ds.applicantfee = Cents(std::uint32_t(leadingnumber(arg, value)) * 100u);
+            ds.applicantfee = Cents(std::uint32_t(records::leadingnumber(std::string_view(arg).substr(value))) * 100u);
         if (arg.find("/UTF8") != std::string::npos) ds.kit.utf8 = true;
     }
     return true;
@@ -86,7 +71,7 @@ int settlecaller(DoorState& ds) {
     kit::SessionData& session = ds.kit.session;
     // Every caller gets at least half an hour in the door.
     if (session.timeleft < 1800) session.timeleft = 1800;
-    if (uppercased(session.callername).find("GUEST") != std::string::npos) {
+    if (records::upcased(session.callername).find("GUEST") != std::string::npos) {
         kit::showtext(ds.kit, "\r\n\x01r\x01hGuest accounts not allowed in here!\r\n");
         return 0;
     }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "records/money.h"
+#include "records/text.h"
 
 namespace door {
 
@@ -26,24 +27,13 @@ Cents truncated(long double x) {
     return Cents(std::uint32_t(std::int64_t(t)));
 }
 
-bool sameletters(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 32);
-        if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 32);
-        if (x != y) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 bool taxapplies(const DoorState& ds) {
     // A caller without an account record has no state and pays no tax, also
     // when no tax state is configured.
     if (ds.cfg.taxrate == 0 || ds.account.state.empty()) return false;
-    return sameletters(ds.cfg.taxstate, ds.account.state);
+    return records::sameletters(ds.cfg.taxstate, ds.account.state);
 }
 
 Cents taxof(const DoorState& ds, Cents amount) { return truncated(taxraw(ds, amount)); }

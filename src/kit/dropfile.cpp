@@ -11,6 +11,7 @@
 #include "kit/output.h"
 #include "kit/shared.h"
 #include "kit/usernames.h"
+#include "records/text.h"
 
 namespace kit {
 
@@ -54,22 +55,7 @@ private:
     std::size_t at_ = 0;
 };
 
-// The standard string-to-long reading of a 32-bit long: blanks, sign, digits.
-std::int32_t number(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size() && (s[i] == ' ' || (s[i] >= '\t' && s[i] <= '\r'))) ++i;
-    bool negative = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-    std::int64_t v = 0;
-    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
-        v = v * 10 + (s[i] - '0');
-        if (v > std::int64_t(INT32_MAX) + 1) break;
-    }
-    if (negative) v = -v;
-    if (v > INT32_MAX) v = INT32_MAX;
-    if (v < INT32_MIN) v = INT32_MIN;
-    return std::int32_t(v);
-}
+std::int32_t number(std::string_view s) { return records::leadingnumber(s); }
 
 std::string text(std::string_view line, std::size_t n) { return std::string(line.substr(0, n)); }
 

@@ -6,13 +6,13 @@
 #include "kit/editor.h"
 #include "kit/keys.h"
 #include "kit/output.h"
+#include "records/text.h"
 
 namespace kit {
 
 std::uint32_t choosekey(Kit& kit, std::string& keys, std::uint32_t max)
 {
-    for (char& c : keys)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    keys = records::upcased(keys);
     std::uint64_t value = 0;
     int digits = 0;
     for (;;) {

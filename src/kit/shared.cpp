@@ -7,6 +7,7 @@
 #include <new>
 
 #include "kit/output.h"
+#include "records/text.h"
 
 namespace kit {
 
@@ -69,9 +70,7 @@ void printfile(Kit& kit, std::string path) {
 }
 
 std::size_t trimright(std::string& text) {
-    std::size_t tab = text.find('\t');
-    if (tab != std::string::npos) text.resize(tab);
-    while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32) text.pop_back();
+    text.resize(records::trimmed(text).size());
     return text.size();
 }
 

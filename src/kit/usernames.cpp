@@ -7,6 +7,7 @@
 
 #include "kit/output.h"
 #include "kit/shared.h"
+#include "records/text.h"
 
 namespace kit {
 
@@ -15,21 +16,10 @@ namespace {
 constexpr std::size_t namelen = 25;  // bytes of a name the door uses
 constexpr char etx = 3;
 
-bool sameignoringcase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 // A stored name as it is compared: its first 25 bytes cut at a TAB, without
 // the ETX filling and trailing blanks or control characters.
 std::string_view storedname(const char* record) {
-    std::string_view n(record, namelen);
-    n = n.substr(0, n.find('\t'));
-    while (!n.empty() && static_cast<unsigned char>(n.back()) <= 32) n.remove_suffix(1);
-    return n;
+    return records::trimmed(std::string_view(record, namelen));
 }
 
 }  // namespace
@@ -86,7 +76,7 @@ std::uint16_t usernumber(Kit& kit, std::string_view name) {
         }
         for (std::size_t at = 0; at + recsize <= got && count < 0xFFFF; at += recsize) {
             ++count;
-            if (sameignoringcase(storedname(block.data() + at), name)) return count;
+            if (records::sameletters(storedname(block.data() + at), name)) return count;
         }
         if (got < block.size()) break;
     }

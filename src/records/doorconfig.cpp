@@ -4,29 +4,11 @@
 #include <cstdint>
 
 #include "records/money.h"
+#include "records/text.h"
 
 namespace records {
 
 namespace {
-
-// The decimal number at the start of a text, as the C library's string-to-long
-// reads it: leading blanks, an optional sign, digits; no digits give 0; a value
-// too large for 32 bits stops at the limit.
-std::int32_t leadingnumber(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    std::int64_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > 2147483648LL) break;
-    }
-    if (negative) value = -value;
-    if (value > INT32_MAX) return INT32_MAX;
-    if (value < INT32_MIN) return INT32_MIN;
-    return std::int32_t(value);
-}
 
 }  // namespace
 
@@ -41,10 +23,7 @@ std::string readcfgline(std::string_view text, std::size_t& pos, std::size_t n) 
     // A NUL ends the text as it would end a C string.
     line = line.substr(0, line.find('\0'));
     if (line.size() > n) line.resize(n);
-    std::size_t tab = line.find('\t');
-    if (tab != std::string::npos) line.resize(tab);
-    while (!line.empty() && static_cast<unsigned char>(line.back()) <= 32) line.pop_back();
-    return line;
+    return std::string(trimmed(line));
 }
 
 Cents parseamount(std::string_view text) {
