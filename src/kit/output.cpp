@@ -309,6 +309,8 @@ void applycode(Kit& kit, std::uint8_t code)
     std::uint8_t a = kit.con.curattr;
     if (code >= 127) {
         unsigned cols = code - 127u;
+        // No move at all for 127: terminals take "\e[0C" as a move by one.
+        if (cols == 0) return;
         if (kit.session.ansi()) {
             char seq[16];
             int len = std::snprintf(seq, sizeof seq, "\x1b[%uC", cols);
