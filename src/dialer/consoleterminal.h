@@ -17,6 +17,11 @@ public:
     void waitinput(int) override {}
     bool gone() override { return false; }
     void flush() override { console_.flush(); }
+    // The sysop's screen is cleared; a log the output is redirected to gets
+    // nothing.
+    void clearlocal() override {
+        if (console_.outputisterminal()) console_.write("\x1b[2J\x1b[H");
+    }
 
 private:
     platform::StdioConsole& console_;

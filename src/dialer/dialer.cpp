@@ -90,6 +90,7 @@ int dialerrun(DialerState& st, const std::vector<std::string>& args) {
         return EXIT_STOPPED;
     }
     if (locked != LockResult::held) return EXIT_STOPPED;
+    if (st.kit.term) st.kit.term->clearlocal();
     say(st, TITLE);
     for (const Request& req : findrequests(st.homedir))
         if (handle(st, req, a.configname) == Outcome::stop) return EXIT_STOPPED;

@@ -12,7 +12,7 @@ PutResult putresponse(DialerState& st, std::string_view user, const std::string&
     // an invoice that is being written.
     platform::File f = kit::nopen(st.kit, path, platform::ACC_READWRITE);
     if (!f) {
-        say(st, "\aERROR: Unable to open " + path + "\r\n");
+        say(st, "\aERROR: Unable to open " + path);
         return PutResult::failed;
     }
     std::optional<std::int64_t> pos = st.markers[path].take(f, user);

@@ -177,6 +177,8 @@ bool StdioConsole::waitinput(int timeout_ms) {
 
 bool StdioConsole::gone() const { return gone_ || hangups; }
 
+bool StdioConsole::outputisterminal() const { return isatty(outfd_) == 1; }
+
 bool StdioConsole::takebreak() {
     if (breaks == breakstaken) return false;
     breakstaken = breakstaken + 1;

@@ -40,6 +40,8 @@ public:
     bool waitinput(int timeout_ms);
 
     bool gone() const;
+    // Standard output is a terminal (not a file or a pipe).
+    bool outputisterminal() const;
     // True once per interrupt signal (Ctrl-Break) since the last call.
     bool takebreak();
 

@@ -26,7 +26,9 @@ using hostbbs::readfile;
 using hostbbs::writefile;
 using testing_support::InvoiceFile;
 
-const std::string TITLE = "\r\nVorlan CreditBooth Callout Utility v2.20c\r\n";
+const std::string BANNER = "\r\nVorlan CreditBooth Callout Utility v2.20c\r\n";
+// A run clears the sysop's screen (a terminal here) before its title.
+const std::string TITLE = "\x1b[2J\x1b[H" + BANNER;
 
 struct Ran {
     int code = -1;
@@ -303,7 +305,7 @@ TEST_F(Dialer, UsageText) {
     request(2, "2222");
     Ran r = run({"/?"});
     EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.out, TITLE +
+    EXPECT_EQ(r.out, BANNER +
                          "\r\n     Usage: VDIALER [TelePC Path] /[Config file to use]\r\n"
                          "\r\nWhere [TelePC Path] is the path where your TELEPC-B.EXE file is."
                          "\r\nAnd   /[Config file to use] is the TELEPC.CFG file name to use for that node.\r\n");
