@@ -15,30 +15,18 @@
 #include "records/accountrecord.h"
 #include "records/noderecord.h"
 #include "records/validationset.h"
+#include "support/ansi.h"
 #include "support/doortree.h"
+#include "support/filebytes.h"
 
 namespace {
 
 using testing_support::DoorTree;
 using testing_support::PtyProgram;
+using testing_support::bytesof;
+using testing_support::wire;
 
 constexpr char CTRL_U = 0x15;
-
-// What the caller's terminal receives for a text: the door writes every line
-// feed as CR LF, so a "\r\n" in a text arrives as CR CR LF.
-std::string wire(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    return out;
-}
-
-std::string bytesof(const records::AccountRecord& a) {
-    auto b = a.encode();
-    return std::string(reinterpret_cast<const char*>(b.data()), b.size());
-}
 
 // Another caller on node 2, at the main menu.
 void othernode(DoorTree& t, std::uint16_t user, std::uint8_t action = 0, std::uint16_t aux = 0) {

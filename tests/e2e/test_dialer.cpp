@@ -17,6 +17,7 @@
 #include "records/validationset.h"
 #include "support/doortree.h"
 #include "support/invoicefile.h"
+#include "support/orderscript.h"
 #include "support/pty.h"
 
 namespace {
@@ -389,22 +390,7 @@ TEST(DialerAfterDoor, OrderPlacedAtTheDoorIsAnswered) {
     c.blocksize = 1024;
     c.options = records::OPT_VISA | records::OPT_CALLOUT;
     c.options2 = records::OPT2_PERMINVOICE;
-    records::AccountRecord acct;
-    acct.status = records::ACCT_INSTANTGRANTED;
-    acct.alias = t.caller.name;
-    acct.realname = "John Q Caller";
-    acct.street = "1 Main Street";
-    acct.city = "Springfield";
-    acct.state = "TX";
-    acct.zip = "75001";
-    acct.phone = "214-555-0123";
-    acct.cardtype = "VISA";
-    acct.cardnumber = "4111-1111-1111-1111";
-    acct.cardexpiry = "05/37";
-    acct.validatedamount = 5000;
-    acct.validationexpires = 2000000000;
-    acct.northamerica = 1;
-    t.bbs.writeaccounts({acct});
+    t.bbs.writeaccounts({testing_support::cardholder(t.caller.name, records::ACCT_INSTANTGRANTED, 5000)});
     records::ValidationSet set;
     set.level = 60;
     set.cost = 1000;

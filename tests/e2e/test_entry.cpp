@@ -17,17 +17,7 @@ namespace {
 
 using testing_support::DoorTree;
 using testing_support::PtyProgram;
-
-// What the caller's terminal receives for a text: the door writes every line
-// feed as CR LF, so a "\r\n" in a text arrives as CR CR LF.
-std::string wire(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    return out;
-}
+using testing_support::wire;
 
 constexpr char CTRL_X = 24;  // clears the line being edited
 

@@ -13,32 +13,16 @@
 
 #include "platform/files.h"
 #include "records/accountrecord.h"
-#include "records/bytes.h"
 #include "records/doorconfig.h"
 #include "records/noderecord.h"
 #include "support/ansi.h"
 #include "support/doortree.h"
+#include "support/filebytes.h"
 #include "support/orderscript.h"
 
 using namespace testing_support;
 
 namespace {
-
-std::string bytesof(const records::AccountRecord& a) {
-    auto b = a.encode();
-    return std::string(reinterpret_cast<const char*>(b.data()), b.size());
-}
-
-std::string bytesof(const records::NodeRecord& r) {
-    auto b = r.encode();
-    return std::string(reinterpret_cast<const char*>(b.data()), b.size());
-}
-
-std::string numberfile(std::int32_t n) {
-    std::uint8_t b[4];
-    records::putu32(b, std::uint32_t(n));
-    return std::string(reinterpret_cast<const char*>(b), 4);
-}
 
 // Every file an order writes, by name: its bytes, or nullopt when missing.
 using Files = std::map<std::string, std::optional<std::string>>;
@@ -73,20 +57,8 @@ protected:
         other.alias = "Somebody Else";
         other.realname = "Some Body";
         other.status = records::ACCT_INSTANTGRANTED;
-        acct.status = records::ACCT_INSTANTGRANTED;
-        acct.alias = t.caller.name;
-        acct.realname = "John Q Caller";
-        acct.street = "1 Main Street";
-        acct.city = "Springfield";
-        acct.state = "TX";
-        acct.zip = "75001";
-        acct.phone = "214-555-0123";
-        acct.cardtype = "VISA";
-        acct.cardnumber = "4111-1111-1111-1111";
-        acct.cardexpiry = "05/37";
-        acct.validatedamount = 11000;  // what start-up settles in callout mode
-        acct.validationexpires = 2000000000;
-        acct.northamerica = 1;
+        // 110.00: what start-up settles in callout mode.
+        acct = cardholder(t.caller.name, records::ACCT_INSTANTGRANTED, 11000);
         t.bbs.writeaccounts({other, acct});
 
         callernode.status = records::NODE_INUSE;

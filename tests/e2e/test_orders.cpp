@@ -12,27 +12,17 @@
 #include <vector>
 
 #include "records/accountrecord.h"
-#include "records/bytes.h"
 #include "records/doorconfig.h"
 #include "records/validationset.h"
 #include "support/doortree.h"
+#include "support/filebytes.h"
+#include "support/orderscript.h"
 
 using namespace testing_support;
 
 namespace {
 
 std::string blanks(std::size_t n) { return std::string(n, ' '); }
-
-std::string bytesof(const records::AccountRecord& a) {
-    auto b = a.encode();
-    return std::string(reinterpret_cast<const char*>(b.data()), b.size());
-}
-
-std::string numberfile(std::int32_t n) {
-    std::uint8_t b[4];
-    records::putu32(b, std::uint32_t(n));
-    return std::string(reinterpret_cast<const char*>(b), 4);
-}
 
 // The DATE line as the door writes it for a moment in [from, to], local time.
 std::set<std::string> datesbetween(std::int64_t from, std::int64_t to) {
@@ -83,20 +73,7 @@ protected:
         c.options = records::OPT_VISA | records::OPT_MASTERCARD;
         c.options2 = 0;
 
-        acct.status = records::ACCT_VALIDATED | records::ACCT_INSTANTGRANTED;
-        acct.alias = t.caller.name;
-        acct.realname = "John Q Caller";
-        acct.street = "1 Main Street";
-        acct.city = "Springfield";
-        acct.state = "TX";
-        acct.zip = "75001";
-        acct.phone = "214-555-0123";
-        acct.cardtype = "VISA";
-        acct.cardnumber = "4111-1111-1111-1111";
-        acct.cardexpiry = "05/37";
-        acct.validatedamount = 5000;
-        acct.validationexpires = 2000000000;  // 2033
-        acct.northamerica = 1;
+        acct = cardholder(t.caller.name, records::ACCT_VALIDATED | records::ACCT_INSTANTGRANTED, 5000);
 
         records::ValidationSet s2;
         s2.level = 60;
@@ -161,6 +138,23 @@ protected:
         door->send(" ");
         ASSERT_TRUE(door->waitforplain("Ok to place this order (y/N) ? "));
         door->send(answer);
+    }
+    // "No" to "Ok to place", back at the main menu.
+    void cancel() {
+        leave("N");
+        ASSERT_TRUE(door->waitforplain("Order Aborted!"));
+        ASSERT_TRUE(door->waitforplain("[Hit a key]"));
+        door->send(" ");
+        ASSERT_TRUE(door->waitforplain("Command:"));
+    }
+    // From the main menu: what the credit blocks screen offers, then back to
+    // the instant menu.
+    void allowance(const std::string& amount) {
+        openmenu();
+        door->send("1");
+        ASSERT_TRUE(door->waitforplain("You are allowed to withdraw up to " + amount + "."));
+        door->send("Q");
+        ASSERT_TRUE(door->waitforplain("Select a Number"));
     }
     void place() {
         leave("Y");
@@ -395,17 +389,9 @@ TEST_F(Orders, RequestFileIsIgnoredOutsideCalloutMode) {
 TEST_F(Orders, CancelWritesNothing) {
     enter();
     buyblocks("1", "3");
-    leave("N");
-    ASSERT_TRUE(door->waitforplain("Order Aborted!"));
-    ASSERT_TRUE(door->waitforplain("[Hit a key]"));
-    door->send(" ");
-    ASSERT_TRUE(door->waitforplain("Command:"));
+    ASSERT_NO_FATAL_FAILURE(cancel());
     // The allowance is back.
-    openmenu();
-    door->send("1");
-    ASSERT_TRUE(door->waitforplain("You are allowed to withdraw up to $50.00."));
-    door->send("Q");
-    ASSERT_TRUE(door->waitforplain("Select a Number"));
+    ASSERT_NO_FATAL_FAILURE(allowance("$50.00"));
     door->send("Q");  // an empty order: straight back
     ASSERT_TRUE(door->waitforplain("Command:"));
     quit();
@@ -490,16 +476,8 @@ TEST_F(Orders, CancelAfterPlacedOrderGivesNothingBack) {
     place();
     openmenu();
     buyblocks("1", "2");
-    leave("N");
-    ASSERT_TRUE(door->waitforplain("Order Aborted!"));
-    ASSERT_TRUE(door->waitforplain("[Hit a key]"));
-    door->send(" ");
-    ASSERT_TRUE(door->waitforplain("Command:"));
-    openmenu();
-    door->send("1");
-    ASSERT_TRUE(door->waitforplain("You are allowed to withdraw up to $35.00."));
-    door->send("Q");
-    ASSERT_TRUE(door->waitforplain("Select a Number"));
+    ASSERT_NO_FATAL_FAILURE(cancel());
+    ASSERT_NO_FATAL_FAILURE(allowance("$35.00"));
     // A last order reaches the disk with what is really left.
     buyblocks("1", "2");
     place();
@@ -513,11 +491,7 @@ TEST_F(Orders, CancelKeepsAnUnvalidatedCallerUnvalidated) {
     t.cfg->options2 = records::OPT2_UNVALIDATEDCREDITS;
     enter();
     buyblocks("1", "3");
-    leave("N");
-    ASSERT_TRUE(door->waitforplain("Order Aborted!"));
-    ASSERT_TRUE(door->waitforplain("[Hit a key]"));
-    door->send(" ");
-    ASSERT_TRUE(door->waitforplain("Command:"));
+    ASSERT_NO_FATAL_FAILURE(cancel());
     openmenu();
     // Only the block items are open to an unvalidated caller.
     EXPECT_EQ(door->plain().find("Validation Set #2", door->plain().rfind("INSTANT Account Upgrades")),

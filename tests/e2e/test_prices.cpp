@@ -14,23 +14,14 @@
 #include "records/accountrecord.h"
 #include "records/noderecord.h"
 #include "records/validationset.h"
+#include "support/ansi.h"
 #include "support/doortree.h"
 
 namespace {
 
 using testing_support::DoorTree;
 using testing_support::PtyProgram;
-
-// What the caller's terminal receives for a text: the door writes every line
-// feed as CR LF, so a "\r\n" in a text arrives as CR CR LF.
-std::string wire(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    return out;
-}
+using testing_support::wire;
 
 records::AccountRecord holder(const std::string& state) {
     records::AccountRecord a;

@@ -11,6 +11,7 @@
 #include "records/accountrecord.h"
 #include "records/doorconfig.h"
 #include "support/doortree.h"
+#include "support/filebytes.h"
 
 using namespace testing_support;
 
@@ -18,11 +19,6 @@ namespace {
 
 constexpr const char* kValidateLine = "Validate your account to use the CreditBooth";
 constexpr const char* kInstantLine = "INSTANT Account Upgrades";
-
-std::string bytesof(const records::AccountRecord& a) {
-    auto b = a.encode();
-    return std::string(reinterpret_cast<const char*>(b.data()), b.size());
-}
 
 records::AccountRecord account(const std::string& alias, std::uint32_t status, records::Cents amount) {
     records::AccountRecord a;

@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "records/accountrecord.h"
-#include "records/bytes.h"
 #include "records/doorconfig.h"
 #include "records/noderecord.h"
 #include "support/ansi.h"
 #include "support/doortree.h"
+#include "support/filebytes.h"
 #include "support/orderscript.h"
 
 using namespace testing_support;
@@ -43,16 +43,6 @@ constexpr std::int32_t kAllowance = kMinPurchase + 10000;
 
 int blocksof(int node) { return 10 + node; }
 std::int32_t amountof(int node) { return blocksof(node) * kBlockCost; }
-
-std::string bytesof(const records::AccountRecord& a) {
-    auto b = a.encode();
-    return std::string(reinterpret_cast<const char*>(b.data()), b.size());
-}
-
-std::string bytesof(const records::NodeRecord& r) {
-    auto b = r.encode();
-    return std::string(reinterpret_cast<const char*>(b.data()), b.size());
-}
 
 std::string notice(const std::string& name) {
     return "\a\001m\001hVorlan CreditBooth\001g " + name + " \001n\001gplaced an order.\r\n";

@@ -25,6 +25,16 @@ std::string stripansi(std::string_view b) {
     return out;
 }
 
+std::string wire(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
 std::string visible(std::string_view b) {
     std::string out;
     for (unsigned char c : b) {

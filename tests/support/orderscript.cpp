@@ -49,6 +49,25 @@ std::string field(const std::string& text, std::size_t width) { return text.subs
     return r;
 }
 
+records::AccountRecord cardholder(const std::string& alias, std::uint32_t status, std::int32_t allowance) {
+    records::AccountRecord a;
+    a.status = status;
+    a.alias = alias;
+    a.realname = "John Q Caller";
+    a.street = "1 Main Street";
+    a.city = "Springfield";
+    a.state = "TX";
+    a.zip = "75001";
+    a.phone = "214-555-0123";
+    a.cardtype = "VISA";
+    a.cardnumber = "4111-1111-1111-1111";
+    a.cardexpiry = "05/37";
+    a.validatedamount = allowance;
+    a.validationexpires = 2000000000;  // 2033
+    a.northamerica = 1;
+    return a;
+}
+
 std::string amount9(std::int32_t cents) {
     char text[32], out[32];
     if (cents == 0)

@@ -30,6 +30,10 @@ namespace testing_support {
 // Leaves the menu, confirms the order and comes back to the main menu.
 ::testing::AssertionResult placeorder(PtyProgram& door, int timeout_ms = kWaitMs);
 
+// John Q Caller of Springfield, TX, with a VISA card that expires in 2037
+// and an allowance (cents) good until 2033: a record that passes every check.
+records::AccountRecord cardholder(const std::string& alias, std::uint32_t status, std::int32_t allowance);
+
 // What an invoice says, for building its bytes.
 struct InvoiceFacts {
     long number = 0;

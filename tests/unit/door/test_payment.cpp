@@ -7,19 +7,12 @@
 #include "door/accountentry.h"
 #include "door/doorstate.h"
 #include "records/doorconfig.h"
+#include "support/ansi.h"
 #include "support/scriptterminal.h"
 
 namespace {
 
-// The door writes each line feed as CR LF.
-std::string wire(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    return out;
-}
+using testing_support::wire;
 
 struct Menu {
     Menu() : term(clock) {
