@@ -19,6 +19,7 @@
 #include "kit/terminal.h"
 #include "platform/files.h"
 #include "support/benchrun.h"
+#include "support/doortree.h"
 
 namespace {
 
@@ -103,8 +104,8 @@ struct DialerTree {
     explicit DialerTree(const std::string& root) : door(root + "DOOR/"), auth(root + "TELEPC/") {
         std::filesystem::create_directories(door);
         std::filesystem::create_directories(auth);
-        std::filesystem::create_symlink(bench::programpath("vdialer"), door + "vdialer");
-        std::filesystem::create_symlink(bench::programpath("benchauth"), auth + "telepc-b");
+        std::filesystem::create_symlink(testing_support::programpath("vdialer"), door + "vdialer");
+        std::filesystem::create_symlink(testing_support::programpath("benchauth"), auth + "telepc-b");
     }
     std::string door, auth;
 };

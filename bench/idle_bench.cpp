@@ -16,15 +16,14 @@ constexpr int kWaitSeconds = 10;
 // quits; with procdelta, also what /proc saw it use during the wait.
 double doorrun(const bench::DoorBench& tree, std::chrono::seconds wait, double* procdelta = nullptr) {
     auto door = tree.start();
-    if (!door->waitfor("Command:")) throw std::runtime_error("no main menu:\n" + door->output());
+    if (!door->waitfor("Command:", bench::kWaitMs)) throw std::runtime_error("no main menu:\n" + door->output());
     double before = bench::cpuseconds(door->pid());
     std::this_thread::sleep_for(wait);
     double after = bench::cpuseconds(door->pid());
     if (procdelta) *procdelta = after - before;
     door->send("Q");
-    rusage usage{};
-    if (!door->finish(&usage)) throw std::runtime_error("the door did not end on Q");
-    return bench::cpuseconds(usage);
+    if (!door->exitcode(bench::kWaitMs)) throw std::runtime_error("the door did not end on Q");
+    return bench::cpuseconds(door->usage());
 }
 
 }  // namespace

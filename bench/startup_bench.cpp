@@ -32,14 +32,14 @@ double seconds(Clock::time_point t0) { return std::chrono::duration<double>(Cloc
 double timedoor(const bench::DoorBench& tree, bool nodelist) {
     auto t0 = Clock::now();
     auto door = tree.start();
-    if (!door->waitfor("Command:")) throw std::runtime_error("no main menu:\n" + door->output());
+    if (!door->waitfor("Command:", bench::kWaitMs)) throw std::runtime_error("no main menu:\n" + door->output());
     if (nodelist) {
         door->send("\x15");
-        if (!door->waitfor(tree.caller.name)) throw std::runtime_error("no node list:\n" + door->output());
+        if (!door->waitfor(tree.caller.name, bench::kWaitMs)) throw std::runtime_error("no node list:\n" + door->output());
     }
     double s = seconds(t0);
     door->send("Q");
-    if (!door->finish()) throw std::runtime_error("the door did not end on Q");
+    if (!door->exitcode(bench::kWaitMs)) throw std::runtime_error("the door did not end on Q");
     return s;
 }
 

@@ -1,5 +1,6 @@
 // Running real programs for the benchmarks: the door in a pseudo-terminal as
-// a host starts it, and cat to a drained pipe as the yardstick.
+// a host starts it (the tests' driver), and cat to a drained pipe as the
+// yardstick.
 #pragma once
 
 #include <sys/resource.h>
@@ -7,45 +8,15 @@
 
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "hostbbs/hostbbs.h"
+#include "support/pty.h"
 
 namespace bench {
 
-// Path of a program built next to the benchmarks (vbooth, vdialer...).
-std::string programpath(const std::string& name);
-
-// A program in a pseudo-terminal. Output is read as it comes so the program
-// never blocks on a full terminal; every wait is bounded.
-class PtyRun {
-public:
-    // argv[0] is the program's path (no shell, no PATH search); env entries
-    // ("NAME=value") are added to ours; cwd is the working directory.
-    PtyRun(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& cwd);
-    ~PtyRun();  // kills the program if it still runs
-    PtyRun(const PtyRun&) = delete;
-    PtyRun& operator=(const PtyRun&) = delete;
-
-    // Waits until `text` has appeared in the output after the last match.
-    bool waitfor(std::string_view text, int timeout_ms = 10000);
-    void send(std::string_view keys);
-    // Waits for the end; fills the child's resource use. False on time-out.
-    bool finish(rusage* usage = nullptr, int timeout_ms = 10000);
-
-    pid_t pid() const { return pid_; }
-    const std::string& output() const { return out_; }
-
-private:
-    bool pump(int ms);
-
-    pid_t pid_ = -1;
-    int master_ = -1;
-    bool reaped_ = false;
-    std::string out_;
-    std::size_t matched_ = 0;
-};
+// How long a benchmark waits for the door's screens or its end, in ms.
+constexpr int kWaitMs = 10000;
 
 // Processor seconds (user + system) a running process has used, from /proc.
 double cpuseconds(pid_t pid);
@@ -69,7 +40,7 @@ struct DoorBench {
     hostbbs::HostBbs bbs;
     hostbbs::Caller caller;
     // Starts vbooth for node 1 the way the host does.
-    std::unique_ptr<PtyRun> start() const;
+    std::unique_ptr<testing_support::PtyProgram> start() const;
 };
 
 // Best (lowest) of several measurements.

@@ -18,8 +18,7 @@ std::unique_ptr<PtyProgram> startdoor(const hostbbs::HostBbs& bbs, int node, con
     return std::make_unique<PtyProgram>(o);
 }
 
-DoorTree::DoorTree() : tmp("vb"), bbs(tmp.path() + "bbs", 2), cfg(records::DoorConfig{}) {
-    caller.programs = {"CreditBooth"};
+void seatcaller(hostbbs::HostBbs& bbs, const hostbbs::Caller& caller) {
     bbs.writeusers({"The Sysop", caller.name});
     records::NodeRecord self;
     self.status = records::NODE_INUSE;
@@ -28,6 +27,11 @@ DoorTree::DoorTree() : tmp("vb"), bbs(tmp.path() + "bbs", 2), cfg(records::DoorC
     self.user = std::uint16_t(caller.number);
     self.rate = 28800;
     bbs.writenodes({self});
+}
+
+DoorTree::DoorTree() : tmp("vb"), bbs(tmp.path() + "bbs", 2), cfg(records::DoorConfig{}) {
+    caller.programs = {"CreditBooth"};
+    seatcaller(bbs, caller);
     bbs.writedoorfile("VBOOTH.HLP", "\x01" "c" "CreditBooth help text.\r\n");
 }
 

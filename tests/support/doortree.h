@@ -24,6 +24,10 @@ std::unique_ptr<PtyProgram> startdoor(const hostbbs::HostBbs& bbs, int node,
 // Path of a program built next to the door (vbooth, vdialer...).
 std::string programpath(const std::string& name);
 
+// The user file with the sysop (user 1) and the caller, and node 1 in use by
+// the caller running the drop file's first program.
+void seatcaller(hostbbs::HostBbs& bbs, const hostbbs::Caller& caller);
+
 struct DoorTree {
     DoorTree();
 

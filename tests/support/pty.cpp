@@ -134,7 +134,7 @@ bool PtyProgram::pump(int ms) {
 bool PtyProgram::reap(bool block) {
     if (status_) return true;
     int st = 0;
-    pid_t r = waitpid(pid_, &st, block ? 0 : WNOHANG);
+    pid_t r = wait4(pid_, &st, block ? 0 : WNOHANG, &usage_);
     if (r != pid_) return false;
     status_ = WIFEXITED(st) ? WEXITSTATUS(st) : WIFSIGNALED(st) ? 128 + WTERMSIG(st) : -1;
     return true;

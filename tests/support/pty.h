@@ -3,6 +3,7 @@
 // and collects the exit code. Every wait has a time-out; none blocks forever.
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <optional>
@@ -57,6 +58,9 @@ public:
     std::optional<int> exitcode(int timeout_ms = kWaitMs);
 
     pid_t pid() const { return pid_; }
+    // Processor time and other resources the program and the children it
+    // waited for used; zero until exitcode() has seen it end.
+    const rusage& usage() const { return usage_; }
 
 private:
     // Reads what is waiting, blocking at most ms. False once nothing more can come.
@@ -67,6 +71,7 @@ private:
     int master_ = -1;
     pid_t pid_ = -1;
     std::optional<int> status_;
+    rusage usage_{};
     std::string out_;
     std::size_t rawpos_ = 0;
     std::size_t plainpos_ = 0;
