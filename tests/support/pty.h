@@ -15,8 +15,9 @@
 
 namespace testing_support {
 
-// Default time-out of a wait, in milliseconds.
-constexpr int kWaitMs = 5000;
+// Default time-out of a wait, in milliseconds: generous, so a loaded machine
+// running the sanitizer build never trips it; a passing wait returns at once.
+constexpr int kWaitMs = 15000;
 
 struct PtyOptions {
     std::vector<std::string> argv;       // argv[0] is the program's path; no shell
