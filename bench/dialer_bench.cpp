@@ -31,15 +31,6 @@ constexpr int kDialerRuns = 3;
 constexpr int kSizesMB[2] = {10, 20};
 constexpr int kRequests[2] = {1000, 2000};
 
-// The console of the run; nothing is shown in a measurement.
-class Quiet : public kit::Terminal {
-public:
-    void put(std::string_view) override {}
-    int readkey() override { return -1; }
-    void waitinput(int) override {}
-    bool gone() override { return false; }
-};
-
 // About 900 bytes: the shape of a door invoice with its status marker.
 std::string invoice(long number, int user) {
     char head[256];
@@ -70,7 +61,7 @@ std::string invoicefile(std::size_t bytes) {
 // Milliseconds for `requests` responses in one run, on a fresh copy of the file.
 double timepatch(const std::string& path, const std::string& bytes, int requests) {
     hostbbs::writefile(path, bytes);
-    Quiet quiet;
+    kit::NullTerminal quiet;
     dialer::DialerState st;
     st.kit.term = &quiet;
     st.kit.clock = &kit::systemclock();

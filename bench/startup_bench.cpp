@@ -134,15 +134,6 @@ Figures namefile(const std::string& root) {
     return {b.value, s.value, c.value};
 }
 
-// The console of a lookup made outside the door; nothing is shown.
-class Quiet : public kit::Terminal {
-public:
-    void put(std::string_view) override {}
-    int readkey() override { return -1; }
-    void waitinput(int) override {}
-    bool gone() override { return false; }
-};
-
 // usernumber, the kit's one lookup that reads the file through, for the last
 // user a number can name, against cat of the whole file and against reading
 // it in this process.
@@ -150,7 +141,7 @@ void namelookup(const std::string& root) {
     hostbbs::HostBbs bbs(root + "lookup", 1);
     bbs.writeusers(usernames(kRecords, kLastNumbered, "Last Numbered"));
     std::string path = bbs.datadir() + "USER/NAME.DAT";
-    Quiet quiet;
+    kit::NullTerminal quiet;
     kit::Kit k;
     k.term = &quiet;
     k.clock = &kit::systemclock();

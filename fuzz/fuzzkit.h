@@ -20,14 +20,6 @@ namespace fuzzkit {
         }                                                                                  \
     } while (0)
 
-class NullTerminal : public kit::Terminal {
-public:
-    void put(std::string_view) override {}
-    int readkey() override { return -1; }
-    void waitinput(int) override {}
-    bool gone() override { return false; }
-};
-
 struct ProgramEnded {
     int code;
 };
@@ -35,7 +27,7 @@ struct ProgramEnded {
 // A kit that runs kit code without a caller: no key ever comes, and the
 // program's end throws ProgramEnded instead of leaving the process.
 struct NullKit {
-    NullTerminal term;
+    kit::NullTerminal term;
     kit::Kit kit;
     NullKit() {
         kit.term = &term;

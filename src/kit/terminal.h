@@ -35,6 +35,16 @@ public:
     virtual void restore() {}
 };
 
+// A terminal with nobody on it: shows nothing, never has a key. For kit
+// lookups made outside a caller's session.
+class NullTerminal : public Terminal {
+public:
+    void put(std::string_view) override {}
+    int readkey() override { return -1; }
+    void waitinput(int) override {}
+    bool gone() override { return false; }
+};
+
 class Clock {
 public:
     virtual ~Clock() = default;
