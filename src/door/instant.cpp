@@ -179,6 +179,31 @@ void buyvalset(DoorState& ds, std::uint16_t n) {
     kit::pagepause(k);
 }
 
+namespace {
+
+// What a purchase of credit or minute blocks does once the number is typed:
+// the limit and minimum checks, then the caller's confirmation, which takes
+// the price from the allowance. True when confirmed.
+bool confirmblocks(DoorState& ds, std::int32_t blocks, std::int32_t min, std::int64_t price, bool fits,
+                   std::int64_t amount, const char* unit) {
+    kit::Kit& k = ds.kit;
+    if (price > ds.account.validatedamount || !fits) {
+        kit::showtext(k, OVERLIMIT);
+        return false;
+    }
+    if (blocks < min) {
+        kit::showtext(k, BELOWMIN);
+        return false;
+    }
+    kit::showformat(k, "\001n\001g\r\nPurchase \001h%ld\001n\001g%s for \001h%c%s\001n\001g ", long(amount), unit,
+                    ds.currencychar, records::centstotext(shownprice(ds, Cents(price))).c_str());
+    if (kit::askno(k, "Correct") != 0) return false;
+    deduct(ds, price);
+    return true;
+}
+
+}  // namespace
+
 void buycredits(DoorState& ds) {
     kit::Kit& k = ds.kit;
     const records::DoorConfig& cfg = ds.cfg;
@@ -202,18 +227,8 @@ void buycredits(DoorState& ds) {
         std::int64_t price = std::int64_t(blocks) * cfg.creditcost;
         std::int64_t kilobytes = std::int64_t(blocks) * cfg.blocksize;
         std::int64_t credits = kilobytes * cfg.creditbase;
-        if (price > ds.account.validatedamount || !fits32(kilobytes) || !fitsorder(ds, 0, credits, 0)) {
-            kit::showtext(k, OVERLIMIT);
-            continue;
-        }
-        if (blocks < min) {
-            kit::showtext(k, BELOWMIN);
-            continue;
-        }
-        kit::showformat(k, "\001n\001g\r\nPurchase \001h%ld\001n\001gK for \001h%c%s\001n\001g ", long(kilobytes),
-                        ds.currencychar, records::centstotext(shownprice(ds, Cents(price))).c_str());
-        if (kit::askno(k, "Correct") == 0) {
-            deduct(ds, price);
+        bool fits = fits32(kilobytes) && fitsorder(ds, 0, credits, 0);
+        if (confirmblocks(ds, blocks, min, price, fits, kilobytes, "K")) {
             ds.order.orderedcredits += std::int32_t(credits);
             kit::showtext(k, UPGRADED);
         }
@@ -239,18 +254,7 @@ void buyminutes(DoorState& ds) {
         if (blocks < 0) return;
         std::int64_t price = std::int64_t(blocks) * cfg.minutecost;
         std::int64_t minutes = std::int64_t(blocks) * cfg.minutesperblock;
-        if (price > ds.account.validatedamount || !fitsorder(ds, 0, 0, minutes)) {
-            kit::showtext(k, OVERLIMIT);
-            continue;
-        }
-        if (blocks < min) {
-            kit::showtext(k, BELOWMIN);
-            continue;
-        }
-        kit::showformat(k, "\001n\001g\r\nPurchase \001h%ld\001n\001g minutes for \001h%c%s\001n\001g ", long(minutes),
-                        ds.currencychar, records::centstotext(shownprice(ds, Cents(price))).c_str());
-        if (kit::askno(k, "Correct") == 0) {
-            deduct(ds, price);
+        if (confirmblocks(ds, blocks, min, price, fitsorder(ds, 0, 0, minutes), minutes, " minutes")) {
             ds.order.orderedminutes += std::int32_t(minutes);
             kit::showtext(k, UPGRADED);
         }
