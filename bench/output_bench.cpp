@@ -3,7 +3,6 @@
 // of the same bytes to a pipe, in the same run. Reports bytes per write
 // system call and the time ratio.
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include <thread>
 
 #include "hostbbs/hostbbs.h"
+#include "support/benchrun.h"
 #include "kit/kit.h"
 #include "kit/output.h"
 #include "kit/stdioterminal.h"
@@ -102,31 +102,9 @@ Result runkit(const std::string& text) {
     return r;
 }
 
-// /bin/cat of the same bytes from a file to a pipe, drained the same way.
+// /bin/cat of the same bytes from the file to a drained pipe.
 Result runcat(const std::string& path) {
-    int fds[2];
-    if (pipe(fds) != 0) throw std::runtime_error("pipe");
-    auto t0 = Clock::now();
-    pid_t pid = fork();
-    if (pid < 0) throw std::runtime_error("fork");
-    if (pid == 0) {
-        dup2(fds[1], 1);
-        close(fds[0]);
-        close(fds[1]);
-        char* const argv[] = {const_cast<char*>("cat"), const_cast<char*>(path.c_str()), nullptr};
-        execv("/bin/cat", argv);
-        _exit(127);
-    }
-    close(fds[1]);
-    Drain drain(fds[0]);
-    Result r{};
-    r.outbytes = drain.finish();
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-    close(fds[0]);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("cat failed");
-    return r;
+    return Result{bench::timecat(path), std::size_t(hostbbs::readfile(path).size()), 0};
 }
 
 }  // namespace
