@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "door/doorstate.h"
+#include "records/maker.h"
 
 namespace door {
 
 inline constexpr const char* DOORVERSION = "2.20c";
 inline constexpr const char* KITVERSION = "2.23";
-inline constexpr const char* MAKERNOTICE = "(C) Vorlan Software";
+inline constexpr const char* MAKERNOTICE = records::MAKERNOTICE;
 
 // Settles the node directory (from SBBSNODE, then the arguments) and the
 // option values. False when the first argument asks for the usage text; the

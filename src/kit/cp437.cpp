@@ -53,6 +53,20 @@ std::string_view cp437char(std::uint8_t byte)
     return {&low[byte], 1};
 }
 
+std::string_view cp437glyph(std::uint8_t byte)
+{
+    // On a screen the low bytes are pictures too: faces, card suits, arrows.
+    static constexpr std::string_view pictures[32] = {
+        " ", "\u263A", "\u263B", "\u2665", "\u2666", "\u2663", "\u2660", "\u2022",
+        "\u25D8", "\u25CB", "\u25D9", "\u2642", "\u2640", "\u266A", "\u266B", "\u263C",
+        "\u25BA", "\u25C4", "\u2195", "\u203C", "\u00B6", "\u00A7", "\u25AC", "\u21A8",
+        "\u2191", "\u2193", "\u2192", "\u2190", "\u221F", "\u2194", "\u25B2", "\u25BC",
+    };
+    if (byte < 32) return pictures[byte];
+    if (byte == 127) return "\u2302";
+    return cp437char(byte);
+}
+
 void cp437toutf8(std::string_view in, std::string& out)
 {
     out.reserve(out.size() + in.size());

@@ -7,7 +7,9 @@
 #include <cstring>
 
 #include "kit/keys.h"
+#include "kit/localconsole.h"
 #include "kit/output.h"
+#include "kit/screenwrite.h"
 
 namespace kit {
 
@@ -36,6 +38,10 @@ struct Line {
     int len = 0;
     int max = 0;
     bool insert = false;
+    // On the local screen: where the field starts (window column and row);
+    // every cursor movement there is a direct positioning.
+    bool local = false;
+    int x0 = 1, y0 = 1;
 
     std::string_view text() const { return {t, static_cast<std::size_t>(len)}; }
     std::string_view from(int pos) const { return {t + pos, static_cast<std::size_t>(len - pos)}; }
@@ -54,6 +60,58 @@ struct Line {
     }
 };
 
+// Puts the screen's cursor on the line's cursor: on the local screen by
+// positioning it, on the caller's terminal by moving it back or on by the
+// distance it is away.
+void place(Kit& kit, const Line& l)
+{
+    gotoxy(localscreen(kit), l.x0 + l.cur, l.y0);
+}
+void back(Kit& kit, const Line& l, int n)
+{
+    if (l.local)
+        place(kit, l);
+    else
+        left(kit, n);
+}
+void forward(Kit& kit, const Line& l, int n)
+{
+    if (l.local)
+        place(kit, l);
+    else
+        right(kit, n);
+}
+
+// The local screen's key table: extended keys by scan code and the control
+// keys it knows, as the editing keys of the switch below; 0 for a key that is
+// ignored there.
+std::uint8_t localkey(const Kit& kit, std::uint8_t key)
+{
+    if (kit.local->extkey) {
+        switch (key) {
+            case 71: return 2;    // Home
+            case 79: return 5;    // End
+            case 75: return 29;   // Left
+            case 77: return 6;    // Right
+            case 82: return 31;   // Insert
+            case 83: return 127;  // Delete
+            case 72:              // Up
+            case 80: return 13;   // Down: finish like Enter
+            default: return 0;
+        }
+    }
+    switch (key) {
+        case 1: case 4: case 8: case 9: case 13: case 14: case 23: case 24: case 27: case 28: return key;
+        case 127: return 0;
+        default: return key < 32 ? 0 : key;
+    }
+}
+
+void setshape(Kit& kit, bool insert)
+{
+    setcursor(localscreen(kit), insert ? CursorShape::block : CursorShape::normal);
+}
+
 // Stores a byte at the cursor (making room in insert mode) and writes it.
 void putbyte(Kit& kit, Line& l, std::uint8_t b)
 {
@@ -61,11 +119,12 @@ void putbyte(Kit& kit, Line& l, std::uint8_t b)
         l.open();
         std::string_view moved = l.from(l.cur);
         showformatplain(kit, "%.*s", static_cast<int>(moved.size()), moved.data());
-        left(kit, static_cast<int>(moved.size()));
+        back(kit, l, static_cast<int>(moved.size()));
         if (l.cur == l.max - 1) {
             // The last place is being filled: nothing more can be inserted.
             showtext(kit, "  \b\b");
             l.insert = false;
+            if (l.local) setshape(kit, false);
         }
     }
     l.t[l.cur++] = static_cast<char>(b);
@@ -79,7 +138,7 @@ void rewritetail(Kit& kit, const Line& l, int freed)
     std::string_view rest = l.from(l.cur);
     showplain(kit, rest);
     showplain(kit, std::string(static_cast<std::size_t>(freed), ' '));
-    left(kit, static_cast<int>(rest.size()) + freed);
+    back(kit, l, static_cast<int>(rest.size()) + freed);
 }
 
 void showinsertmark(Kit& kit, int cursor)
@@ -193,10 +252,25 @@ void escape(Kit& kit, Line& l)
 std::uint16_t editline(Kit& kit, std::string& buffer, std::uint16_t maxlen, std::uint16_t mode)
 {
     const bool ansi = kit.session.ansi();
+    const bool local = kit.local.has_value();
+    // Cursor keys work where the cursor can be moved: ANSI or the local screen.
+    const bool moves = ansi || local;
     Line l;
     l.max = std::min<int>(maxlen, MAXLINE);
+    l.local = local;
 
-    if ((mode & ED_FIELD) && ansi) {
+    if (local) {
+        // The field in black on cyan, or painted over its width in yellow on cyan.
+        TextScreen& s = localscreen(kit);
+        l.x0 = wherex(s);
+        l.y0 = wherey(s);
+        textattr(s, 0x30);
+        if (mode & ED_FIELD) {
+            textattr(s, 0x3E);
+            for (int k = 0; k < l.max; ++k) emitchar(kit, ' ');
+            gotoxy(s, l.x0, l.y0);
+        }
+    } else if ((mode & ED_FIELD) && ansi) {
         setattr(kit, 0x1F);
         for (int k = 0; k < l.max; ++k) emitchar(kit, ' ');
         left(kit, l.max);
@@ -209,53 +283,77 @@ std::uint16_t editline(Kit& kit, std::string& buffer, std::uint16_t maxlen, std:
     std::memcpy(l.t, start.data(), start.size());
     l.cur = l.len = static_cast<int>(start.size());
     showplain(kit, start);
-    if ((mode & ED_EDIT) && !(mode & ED_FIELD) && ansi) clearrest(kit);
+    if (local) {
+        // Editing starts on the first character.
+        l.cur = 0;
+        place(kit, l);
+    } else if ((mode & ED_EDIT) && !(mode & ED_FIELD) && ansi) {
+        clearrest(kit);
+    }
 
     for (;;) {
         std::uint8_t key = waitkey(kit, mode);
+        if (local) key = localkey(kit, key);
         switch (key) {
+            case 0:
+                break;
             case 13:
+                if (local) {
+                    // Enter, Up and Down keep the text; nothing is written.
+                    buffer.assign(l.text());
+                    return static_cast<std::uint16_t>(l.len);
+                }
                 return finish(kit, l, buffer, mode);
             case 2:
-                if (ansi) {
-                    left(kit, l.cur);
+                if (moves) {
+                    int n = l.cur;
                     l.cur = 0;
+                    back(kit, l, n);
                 }
                 break;
             case 5:
-                if (ansi) {
-                    right(kit, l.len - l.cur);
+                if (moves) {
+                    int n = l.len - l.cur;
                     l.cur = l.len;
+                    forward(kit, l, n);
                 }
                 break;
             case 6:
-                if (ansi && l.cur < l.len) {
-                    showtext(kit, "\x1b[C");
+                if (moves && l.cur < l.len) {
                     ++l.cur;
+                    if (local)
+                        place(kit, l);
+                    else
+                        showtext(kit, "\x1b[C");
                 }
                 break;
             case 29:
-                if (ansi && l.cur > 0) {
-                    showtext(kit, "\x1b[D");
+                if (moves && l.cur > 0) {
                     --l.cur;
+                    if (local)
+                        place(kit, l);
+                    else
+                        showtext(kit, "\x1b[D");
                 }
                 break;
             case 14:
-                if (ansi) {
+                if (moves) {
                     int p = l.cur;
                     while (p < l.len && l.t[p] != ' ') ++p;
                     while (p < l.len && l.t[p] == ' ') ++p;
-                    right(kit, p - l.cur);
+                    int n = p - l.cur;
                     l.cur = p;
+                    forward(kit, l, n);
                 }
                 break;
             case 28:
-                if (ansi) {
+                if (moves) {
                     int p = l.cur;
                     while (p > 0 && l.t[p - 1] == ' ') --p;
                     while (p > 0 && l.t[p - 1] != ' ') --p;
-                    left(kit, l.cur - p);
+                    int n = l.cur - p;
                     l.cur = p;
+                    back(kit, l, n);
                 }
                 break;
             case 8:
@@ -328,11 +426,19 @@ std::uint16_t editline(Kit& kit, std::string& buffer, std::uint16_t maxlen, std:
                     emitchar(kit, ' ');
                     l.len = std::max(l.len, l.cur);
                 }
-                if (inserting && n > 0) redrawline(kit, std::string(l.text()), l.cur, l.len, mode);
+                // The local screen leaves the line as it shows until the next change.
+                if (inserting && n > 0 && !local) redrawline(kit, std::string(l.text()), l.cur, l.len, mode);
                 break;
             }
             case 31:
-                if (ansi) {
+                if (local) {
+                    // The cursor's shape tells the sysop which mode is on.
+                    if (l.insert)
+                        l.insert = false;
+                    else if (l.cur < l.len)
+                        l.insert = true;
+                    setshape(kit, l.insert);
+                } else if (ansi) {
                     if (l.insert) {
                         l.insert = false;
                         redrawline(kit, std::string(l.text()), l.cur, l.len, mode);
@@ -351,6 +457,8 @@ std::uint16_t editline(Kit& kit, std::string& buffer, std::uint16_t maxlen, std:
                 if ((mode & ED_CODES) && l.cur < l.max) putbyte(kit, l, 7);
                 break;
             case 27:
+                // On the local screen ESC gives up and leaves the buffer alone.
+                if (local) return 0;
                 if (ansi) escape(kit, l);
                 break;
             default:

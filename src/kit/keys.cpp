@@ -43,6 +43,39 @@ bool popup(Kit& kit, const std::function<void(Kit&)>& dialog)
 
 bool ringempty(const Kit& kit) { return kit.con.keyread == kit.con.keywrite; }
 
+// The local keyboard: a key's character code, or the scan code of a key
+// without one, with extkey telling which. No ring, no pop-ups, no abort.
+std::uint8_t pollkeylocal(Kit& kit)
+{
+    int k = kit.term->readkey();
+    if (k < 0) return 0;
+    kit.local->extkey = (k & KEY_EXTENDED) ? 1 : 0;
+    return static_cast<std::uint8_t>(k & 0xFF);
+}
+
+// The local key wait: no idle or time limit and no host; the mode's filters
+// and upper-casing apply to keys with a character code.
+std::uint8_t waitkeylocal(Kit& kit, std::uint16_t mode)
+{
+    kit.con.linecount = 0;
+    for (;;) {
+        std::uint8_t key = pollkey(kit);
+        if (key == 0) {
+            kit.term->waitinput(-1);
+            continue;
+        }
+        if (kit.local->extkey) return key;
+        bool printable = key >= 32 && key <= 126;
+        bool digit = key >= '0' && key <= '9';
+        bool letter = (key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z');
+        bool dropped = key == 10 || ((mode & WK_DIGITS) && printable && !digit) ||
+                       ((mode & WK_LETTERS) && printable && !letter);
+        if (dropped) continue;
+        if ((mode & WK_UPPER) && key >= 'a' && key <= 'z') key = static_cast<std::uint8_t>(key - 32);
+        return key;
+    }
+}
+
 }  // namespace
 
 std::uint8_t pollkey(Kit& kit)
@@ -50,6 +83,7 @@ std::uint8_t pollkey(Kit& kit)
     ConsoleState& c = kit.con;
     // Everything shown so far must be on the caller's screen before a key.
     flushoutput(kit);
+    if (kit.local) return pollkeylocal(kit);
     if (kit.term->takebreak()) onbreak(kit);
 
     std::uint8_t key;
@@ -91,6 +125,7 @@ std::uint8_t pollkey(Kit& kit)
 
 std::uint8_t waitkey(Kit& kit, std::uint16_t mode)
 {
+    if (kit.local) return waitkeylocal(kit, mode);
     ConsoleState& c = kit.con;
     c.linecount = 0;
     c.abortflag = 0;

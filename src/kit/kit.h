@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "kit/session.h"
@@ -50,6 +51,24 @@ struct ConsoleState {
     std::uint8_t batching = 0;
 };
 
+// The colour letters' state on the local screen: the last colour letter
+// applied and whether colours are bright. Every coloured output goes through
+// it, so a text continues in the colour the one before it left.
+struct ColourState {
+    std::uint8_t last = 'Y';
+    bool bright = true;
+};
+
+// The kit on the sysop's own screen (vsysop) rather than a caller's line:
+// its state, and the sign for every operation to take the local form (direct
+// screen output, form-feed paging, extended keys, colour letters).
+struct LocalConsole {
+    std::uint8_t pagelength = 15;   // the page pause comes after pagelength - 1 line feeds
+    std::uint8_t screencleared = 0; // set by a form feed, cleared by a line feed
+    std::uint16_t extkey = 0;       // 1: the last key read was an extended key (its scan code)
+    ColourState colour;
+};
+
 struct Kit {
     Terminal* term = nullptr;
     Clock* clock = nullptr;
@@ -63,6 +82,9 @@ struct Kit {
     platform::File nodefile;       // NODE.DAB, open for the whole run
     std::uint8_t lastnodemsg = 0;  // default node of the send-message prompt
     int namewidth = 25;            // 25 or 30: USER\NAME.DAT record width
+
+    // Set on the local screen (startkit); empty on a caller's line.
+    std::optional<LocalConsole> local;
 
     // Translate output from code page 437 to UTF-8 (option /UTF8).
     bool utf8 = false;

@@ -53,22 +53,24 @@ std::uint32_t choosekey(Kit& kit, std::string& keys, std::uint32_t max)
 
 std::int32_t readnumber(Kit& kit, std::int32_t max)
 {
+    // On the local screen nothing ends with a line feed, and ESC gives up too.
+    const bool local = kit.local.has_value();
     std::int64_t value = 0;
     int digits = 0;
     for (;;) {
         std::uint8_t key = waitkey(kit, WK_UPPER);
-        if (key > 127) continue;
+        if (key > 127 || (local && kit.local->extkey)) continue;
         if (key == 'Q') {
             emitchar(kit, 'Q');
-            emitchar(kit, '\n');
+            if (!local) emitchar(kit, '\n');
             return -1;
         }
-        if (key == 3) {
-            emitchar(kit, '\n');
+        if (key == 3 || (local && key == 27)) {
+            if (!local) emitchar(kit, '\n');
             return -1;
         }
         if (key == 13) {
-            emitchar(kit, '\n');
+            if (!local) emitchar(kit, '\n');
             return static_cast<std::int32_t>(value);
         }
         if (key == 8 && digits) {
@@ -84,7 +86,7 @@ std::int32_t readnumber(Kit& kit, std::int32_t max)
             ++digits;
             emitchar(kit, key);
             if (value * 10 > max) {
-                emitchar(kit, '\n');
+                if (!local) emitchar(kit, '\n');
                 return static_cast<std::int32_t>(value);
             }
         }

@@ -11,6 +11,8 @@
 #include <string>
 
 #include "kit/keys.h"
+#include "kit/localconsole.h"
+#include "kit/screenwrite.h"
 
 namespace kit {
 
@@ -231,10 +233,95 @@ void lookforbreak(Kit& kit)
     if (kit.term->takebreak()) onbreak(kit);
 }
 
+// One byte on the local screen: written at the cursor, then the door's line
+// accounting with the page length in place of the caller's rows. A form feed
+// ends the page with a pause and starts the next one on a cleared window.
+void emitlocal(Kit& kit, std::uint8_t b)
+{
+    ConsoleState& c = kit.con;
+    LocalConsole& l = *kit.local;
+    TextScreen& s = localscreen(kit);
+    putch(s, b);
+    if (b == 12) {
+        writecolor(kit, "\r\n");
+        pagepause(kit);
+        clrscr(s);
+        c.linecount = 0;
+        c.linelen = 0;
+        l.screencleared = 1;
+        return;
+    }
+    if (b == '\n') {
+        ++c.linecount;
+        c.linelen = 0;
+        l.screencleared = 0;
+    } else if (b == 8) {
+        if (c.linelen > 0) --c.linelen;
+    } else {
+        if (c.linelen == 0) c.linestartattr = s.attr & 0x0F;
+        if (c.linelen >= sizeof c.linebuf) c.linelen = 0;
+        c.linebuf[c.linelen++] = static_cast<char>(b);
+    }
+    if (l.pagelength >= 2 && c.linecount == l.pagelength - 1) {
+        c.linecount = 0;
+        pagepause(kit);
+    }
+}
+
+// A text on the local screen: colour letters go to setcolor, and with no
+// abort flag the whole text is always written.
+void showlocal(Kit& kit, std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        auto b = static_cast<std::uint8_t>(text[i]);
+        if (b == CTRL_A) {
+            if (i + 1 < text.size()) setcolor(kit, static_cast<std::uint8_t>(text[++i]));
+        } else {
+            emitlocal(kit, b);
+        }
+    }
+}
+
+void pagepauselocal(Kit& kit)
+{
+    static constexpr std::string_view prompt = "\x01_\x01r\x01h[Hit a key] ";
+    std::uint8_t fg = localscreen(kit).attr & 0x0F;
+    kit.con.linecount = 0;
+    writecolor(kit, prompt);
+    waitkey(kit, 0);
+    for (int k = visiblelength(prompt); k > 0; --k) writecolor(kit, "\b \b");
+    // The number is no colour letter, so the last letter becomes N; the
+    // colour itself comes back as it was.
+    setcolor(kit, fg);
+    TextScreen& s = localscreen(kit);
+    textattr(s, std::uint8_t((s.attr & 0xF0) | fg));
+}
+
+int askyeslocal(Kit& kit, std::string_view prompt)
+{
+    printcolor(kit, "\x01_\x01" "b\x01h%.*s (Y/n) ? \x01w", static_cast<int>(prompt.size()), prompt.data());
+    for (;;) {
+        std::uint8_t key = waitkey(kit, WK_UPPER);
+        if (kit.local->extkey) continue;
+        if (key == 'Y' || key == 13) {
+            writecolor(kit, "Yes");
+            return 1;
+        }
+        if (key == 'N') {
+            writecolor(kit, "No");
+            return 0;
+        }
+    }
+}
+
 }  // namespace
 
 void emitchar(Kit& kit, std::uint8_t byte)
 {
+    if (kit.local) {
+        emitlocal(kit, byte);
+        return;
+    }
     char b = static_cast<char>(byte);
     emitbytes(kit, &b, 1, false);
 }
@@ -250,6 +337,10 @@ void flushoutput(Kit& kit)
 
 void showtext(Kit& kit, std::string_view text)
 {
+    if (kit.local) {
+        showlocal(kit, text);
+        return;
+    }
     Batch batch(kit);
     lookforbreak(kit);
     std::size_t i = 0;
@@ -272,7 +363,14 @@ void showtext(Kit& kit, std::string_view text)
     }
 }
 
-void showplain(Kit& kit, std::string_view text) { emitbytes(kit, text.data(), text.size(), false); }
+void showplain(Kit& kit, std::string_view text)
+{
+    if (kit.local) {
+        for (char b : text) emitlocal(kit, static_cast<std::uint8_t>(b));
+        return;
+    }
+    emitbytes(kit, text.data(), text.size(), false);
+}
 
 void showformat(Kit& kit, const char* format, ...)
 {
@@ -413,6 +511,10 @@ void clearscreen(Kit& kit)
 
 void pagepause(Kit& kit)
 {
+    if (kit.local) {
+        pagepauselocal(kit);
+        return;
+    }
     static constexpr std::string_view prompt = "\x01_\x01r\x01h[Hit a key] ";
     std::uint8_t attr = kit.con.curattr;
     kit.con.linecount = 0;
@@ -443,6 +545,7 @@ void showhotkeys(Kit& kit, std::string_view text)
 
 int askyes(Kit& kit, std::string_view prompt)
 {
+    if (kit.local) return askyeslocal(kit, prompt);
     showyesno(kit, prompt, "Y/n");
     for (;;) {
         std::uint8_t key = waitkey(kit, WK_UPPER);

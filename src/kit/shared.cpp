@@ -6,6 +6,7 @@
 #include <cctype>
 #include <new>
 
+#include "kit/localconsole.h"
 #include "kit/output.h"
 #include "records/text.h"
 
@@ -33,11 +34,18 @@ platform::File nopen(Kit& kit, std::string_view path, unsigned access) {
     int retries = 0;
     while (!f && err == OpenError::denied && retries < nopen_maxretries) {
         ++retries;
-        if (retries > nopen_quickretries) timedwait(kit, 50);
+        if (retries > nopen_quickretries) {
+            if (kit.local)
+                kit.clock->sleepms(50);
+            else
+                timedwait(kit, 50);
+        }
         f = platform::File::open(path, access, share, &err);
     }
     std::string shown(path);
-    if (f && retries > nopen_collisionreport)
+    if (f && kit.local && retries > 0)
+        showformat(kit, "\r\n!$!$!$ NOPEN COLLISION - File: %s Count: %d\r\n", shown.c_str(), retries);
+    else if (f && retries > nopen_collisionreport)
         showformat(kit, "\r\nNOPEN COLLISION - File: %s Count: %d\r\n", shown.c_str(), retries);
     if (!f && err == OpenError::denied) showtext(kit, "\a\r\nNOPEN: ACCESS DENIED\r\n\a");
     return f;
@@ -45,10 +53,21 @@ platform::File nopen(Kit& kit, std::string_view path, unsigned access) {
 
 void printfile(Kit& kit, std::string path) {
     for (char& c : path) c = char(std::toupper(static_cast<unsigned char>(c)));
-    emitchar(kit, '\n');
+    // On the sysop's screen the messages go straight to the console, and a
+    // page just cleared by a form feed gets no empty line first.
+    auto say = [&kit](const char* format, auto... values) {
+        if (kit.local)
+            printcolor(kit, format, values...);
+        else
+            showformat(kit, format, values...);
+    };
+    if (!kit.local)
+        emitchar(kit, '\n');
+    else if (!kit.local->screencleared)
+        writecolor(kit, "\r\n");
     platform::File f = nopen(kit, path, platform::ACC_READ);
     if (!f) {
-        showformat(kit, "File not Found: %s\r\n", path.c_str());
+        say("File not Found: %s\r\n", path.c_str());
         return;
     }
     std::string text;
@@ -57,8 +76,8 @@ void printfile(Kit& kit, std::string path) {
         text.reserve(std::size_t(length < 0 ? 0 : length) + 1);
     } catch (const std::bad_alloc&) {
         f.close();
-        showformat(kit, "\a\r\nPRINTFILE: Error allocating %lu bytes of memory for %s.\r\n",
-                   static_cast<unsigned long>(std::uint32_t(length + 1)), path.c_str());
+        say("\a\r\nPRINTFILE: Error allocating %lu bytes of memory for %s.\r\n",
+            static_cast<unsigned long>(std::uint32_t(length + 1)), path.c_str());
         return;
     }
     f.readall(text);
@@ -69,8 +88,8 @@ void printfile(Kit& kit, std::string path) {
     kit.con.abortflag = 0;
 }
 
-std::size_t trimright(std::string& text) {
-    text.resize(records::trimmed(text).size());
+std::size_t trimright(std::string& text, records::Trim trim) {
+    text.resize(records::trimmed(text, trim).size());
     return text.size();
 }
 

@@ -9,20 +9,24 @@
 #include "kit/kit.h"
 #include "kit/usernames.h"
 #include "platform/files.h"
+#include "records/text.h"
 
 namespace kit {
 
 // Opens with the share mode of the access (read-only: deny-write; any
 // writing: deny-all), retrying an access-denied open as the system always has.
-// An invalid File stands for the failed open (-1).
+// An invalid File stands for the failed open (-1). On the sysop's screen
+// every collision is reported, not only long ones.
 platform::File nopen(Kit& kit, std::string_view path, unsigned access);
 
 // Shows a whole text file (attribute codes work, Ctrl-C stops it). The path
-// is upper-cased first, as the door has always shown it.
+// is upper-cased first, as the door has always shown it. On the sysop's
+// screen form feeds in the file page the display.
 void printfile(Kit& kit, std::string path);
 
-// Cuts at the first TAB, strips trailing bytes 0-32; returns the new length.
-std::size_t trimright(std::string& text);
+// Cuts at the first TAB, strips trailing bytes 0-32 (the sysop utility's
+// form, Trim::lowandhigh, 128-255 as well); returns the new length.
+std::size_t trimright(std::string& text, records::Trim trim = records::Trim::low);
 
 // 1 when a regular file matches the path or wildcard pattern, else 0.
 int fileexists(std::string_view pattern);

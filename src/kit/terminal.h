@@ -8,6 +8,8 @@
 
 namespace kit {
 
+struct TextScreen;
+
 // Extended keys (no character code) arrive as KEY_EXTENDED | scan code.
 constexpr int KEY_EXTENDED = 0x100;
 
@@ -33,6 +35,10 @@ public:
     virtual void flush() {}
     // Gives the terminal back as it was found (the program is ending).
     virtual void restore() {}
+    // The text screen behind a local terminal (the sysop's own screen, where
+    // the kit positions the cursor and sets attributes directly); nullptr
+    // for a byte stream such as the caller's line.
+    virtual TextScreen* screen() { return nullptr; }
 };
 
 // A terminal with nobody on it: shows nothing, never has a key. For kit

@@ -8,11 +8,7 @@
 
 namespace records {
 
-namespace {
-
-}  // namespace
-
-std::string readcfgline(std::string_view text, std::size_t& pos, std::size_t n) {
+std::string readcfgline(std::string_view text, std::size_t& pos, std::size_t n, Trim trim) {
     // One line as a 256-byte line buffer takes it: up to 255 bytes, through
     // the line feed. A longer line goes on in the next read.
     std::size_t start = pos;
@@ -23,7 +19,7 @@ std::string readcfgline(std::string_view text, std::size_t& pos, std::size_t n) 
     // A NUL ends the text as it would end a C string.
     line = line.substr(0, line.find('\0'));
     if (line.size() > n) line.resize(n);
-    return std::string(trimmed(line));
+    return std::string(trimmed(line, trim));
 }
 
 Cents parseamount(std::string_view text) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "records/text.h"
+
 namespace records {
 
 using Cents = std::int32_t;
@@ -50,9 +52,10 @@ enum : std::uint16_t {
 };
 
 // One line of a configuration text: at most n characters kept, cut at the
-// first TAB, trailing characters of code 32 and below stripped. `pos` walks
-// through `text` line by line (a line is read up to 255 characters).
-std::string readcfgline(std::string_view text, std::size_t& pos, std::size_t n);
+// first TAB, trailing characters of code 32 and below stripped (with
+// Trim::lowandhigh, 128-255 too). `pos` walks through `text` line by line (a
+// line is read up to 255 characters).
+std::string readcfgline(std::string_view text, std::size_t& pos, std::size_t n, Trim trim = Trim::low);
 
 // Amount rule: integer at the start × 100 + the integer after the first ".".
 Cents parseamount(std::string_view text);

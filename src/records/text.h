@@ -29,10 +29,15 @@ inline bool sameletters(std::string_view a, std::string_view b) {
     return true;
 }
 
-// The text cut at its first TAB, without trailing bytes 0-32.
-inline std::string_view trimmed(std::string_view text) {
+// Which trailing bytes a trim removes: blanks and controls (0-32), and on
+// the sysop's screen also the bytes 128-255.
+enum class Trim { low, lowandhigh };
+
+// The text cut at its first TAB, without trailing bytes 0-32 (and 128-255).
+inline std::string_view trimmed(std::string_view text, Trim trim = Trim::low) {
     text = text.substr(0, text.find('\t'));
-    while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32) text.remove_suffix(1);
+    auto strip = [trim](unsigned char b) { return b <= 32 || (trim == Trim::lowandhigh && b >= 128); };
+    while (!text.empty() && strip(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
     return text;
 }
 

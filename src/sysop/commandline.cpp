@@ -1,0 +1,50 @@
+// --help and --version; any other argument is a mistake.
+#include "sysop/commandline.h"
+
+#include "sysop/sysopstate.h"
+
+namespace sysop {
+
+namespace {
+
+constexpr const char* USAGE =
+    "Usage: vsysop [--help | --version]\n"
+    "\n"
+    "The CreditBooth sysop utility: sets up the door (VBOOTH.CFG, the validation\n"
+    "sets) and keeps its accounts and invoices, full-screen on this terminal.\n"
+    "Start it in the door directory, in a terminal of at least 80x25.\n"
+    "\n"
+    "Options:\n"
+    "  --help     show this text and end\n"
+    "  --version  show the program's version and end\n"
+    "\n"
+    "Environment:\n"
+    "  TERM       the terminal type (its colours, keys and line drawing)\n"
+    "  LC_ALL, LC_CTYPE, LANG\n"
+    "             a UTF-8 locale shows the PC's box lines and characters as\n"
+    "             Unicode; any other shows the terminal's line drawing and \"?\"\n"
+    "\n"
+    "Exit codes:\n"
+    "  0  a normal end (Q or ESC at the main menu), --help, --version, and\n"
+    "     when VORLAN.USR exists but cannot be opened\n"
+    "  1  standard input and output are not a usable terminal\n"
+    "  2  an unknown argument\n";
+
+}  // namespace
+
+int readcommandline(const std::vector<std::string>& args, std::string& out, std::string& err)
+{
+    if (args.empty()) return -1;
+    if (args.size() == 1 && args[0] == "--help") {
+        out = USAGE;
+        return 0;
+    }
+    if (args.size() == 1 && args[0] == "--version") {
+        out = std::string("vsysop (CreditBooth) ") + SYSOPVERSION + "\n";
+        return 0;
+    }
+    err = "vsysop: unknown argument \"" + args[0] + "\"\n" + USAGE;
+    return 2;
+}
+
+}  // namespace sysop

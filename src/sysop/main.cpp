@@ -1,0 +1,39 @@
+// vsysop, the CreditBooth sysop utility: started by the sysop in the door
+// directory, it runs its main menu on the terminal until Q or ESC.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "kit/kit.h"
+#include "kit/localterminal.h"
+#include "platform/files.h"
+#include "sysop/commandline.h"
+#include "sysop/cursesdevice.h"
+#include "sysop/mainmenu.h"
+#include "sysop/startup.h"
+#include "sysop/sysopstate.h"
+
+int main(int argc, char** argv)
+{
+    std::string out, err;
+    int code = sysop::readcommandline(std::vector<std::string>(argv + 1, argv + argc), out, err);
+    if (code >= 0) {
+        std::fputs(out.c_str(), stdout);
+        std::fputs(err.c_str(), stderr);
+        return code;
+    }
+    platform::loadfaultsfromenv();
+    std::string why;
+    kit::ScreenDevice* device = sysop::cursesdevice(why);
+    if (!device) {
+        std::fprintf(stderr, "vsysop: %s\n", why.c_str());
+        return 1;
+    }
+    static kit::LocalTerminal term(*device);
+    static sysop::SysopState st;
+    kit::usedefaultexit(st.kit);
+    sysop::startsysop(st, term, kit::systemclock());
+    sysop::mainmenu(st);
+    sysop::endscreen(st);
+    kit::endprogram(st.kit, 0);
+}
