@@ -253,8 +253,21 @@ bool open(GlyphFn glyph, std::string& why)
         drawing[b] = 0;
     }
     tcgetattr(STDIN_FILENO, &savedtermios);
+    // Handlers first: curses puts in its own only where it finds none, and
+    // those would end the program without the signal's own status.
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGINT, &ignore, nullptr);
+    for (std::size_t i = 0; i < std::size(endingsignals); ++i) {
+        struct sigaction sa = {};
+        sa.sa_handler = onending;
+        sigemptyset(&sa.sa_mask);
+        sigaction(endingsignals[i], &sa, &previous[i]);
+    }
     term = newterm(nullptr, stdout, stdin);
     if (!term) {
+        for (std::size_t i = 0; i < std::size(endingsignals); ++i)
+            sigaction(endingsignals[i], &previous[i], nullptr);
         const char* t = std::getenv("TERM");
         why = std::string("unknown terminal type \"") + (t ? t : "") + "\"";
         return false;
@@ -274,15 +287,6 @@ bool open(GlyphFn glyph, std::string& why)
     addcap("rmkx");
     addcap("rmcup");
 
-    struct sigaction ignore = {};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGINT, &ignore, nullptr);
-    for (std::size_t i = 0; i < std::size(endingsignals); ++i) {
-        struct sigaction sa = {};
-        sa.sa_handler = onending;
-        sigemptyset(&sa.sa_mask);
-        sigaction(endingsignals[i], &sa, &previous[i]);
-    }
     static bool registered = false;
     if (!registered) {
         registered = true;

@@ -9,7 +9,6 @@
 #include "platform/files.h"
 #include "sysop/commandline.h"
 #include "sysop/cursesdevice.h"
-#include "sysop/mainmenu.h"
 #include "sysop/startup.h"
 #include "sysop/sysopstate.h"
 
@@ -32,8 +31,5 @@ int main(int argc, char** argv)
     static kit::LocalTerminal term(*device);
     static sysop::SysopState st;
     kit::usedefaultexit(st.kit);
-    sysop::startsysop(st, term, kit::systemclock());
-    sysop::mainmenu(st);
-    sysop::endscreen(st);
-    kit::endprogram(st.kit, 0);
+    kit::endprogram(st.kit, sysop::runsysop(st, term, kit::systemclock()));
 }

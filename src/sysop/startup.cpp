@@ -7,6 +7,7 @@
 #include "kit/shared.h"
 #include "platform/files.h"
 #include "records/accountrecord.h"
+#include "sysop/mainmenu.h"
 #include "sysop/toolkit.h"
 
 namespace sysop {
@@ -58,6 +59,14 @@ void endscreen(SysopState& st)
     kit::textattr(s, ATTR_NORMAL);
     kit::clrscr(s);
     kit::setcursor(s, kit::CursorShape::normal);
+}
+
+int runsysop(SysopState& st, kit::LocalTerminal& term, kit::Clock& clock)
+{
+    startsysop(st, term, clock);
+    mainmenu(st);
+    endscreen(st);
+    return 0;
 }
 
 }  // namespace sysop

@@ -22,4 +22,8 @@ void countaccounts(SysopState& st);
 // cleared, normal cursor.
 void endscreen(SysopState& st);
 
+// The whole program on a terminal: start-up, the main menu until Q or ESC,
+// the end screen. Returns the exit code of a normal end.
+int runsysop(SysopState& st, kit::LocalTerminal& term, kit::Clock& clock);
+
 }  // namespace sysop

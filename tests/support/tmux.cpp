@@ -36,15 +36,22 @@ constexpr const char* WRAPPER =
     "printf '\\n[ended %s %s]\\n' \"$code\" \"$t\"; exec sleep 3600";
 
 // Runs a program with the argument vector and returns what it wrote to
-// standard output; its exit status in *status.
-std::string capture(const std::vector<std::string>& argv, int* status)
+// standard output when `output` is set (its exit status in *status). A
+// command that may start the tmux server must not be read from: the server
+// keeps the output it was started with open for as long as it runs.
+std::string capture(const std::vector<std::string>& argv, int* status, bool output = true)
 {
     int fds[2];
     if (pipe(fds) != 0) throw std::runtime_error("pipe");
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
+    if (output)
+        posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
+    else
+        posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addclose(&fa, fds[0]);
+    posix_spawn_file_actions_addclose(&fa, fds[1]);
     posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -110,7 +117,7 @@ TmuxTerminal::TmuxTerminal(const TmuxOptions& o)
     args.insert(args.end(), {"--", "/bin/sh", "-c", WRAPPER, "sh"});
     args.insert(args.end(), o.argv.begin(), o.argv.end());
     int status = -1;
-    run(args, &status);
+    run(args, &status, false);
     if (status != 0) {
         std::filesystem::remove_all(dir_);
         throw std::runtime_error("tmux could not start the program");
@@ -120,25 +127,28 @@ TmuxTerminal::TmuxTerminal(const TmuxOptions& o)
 
 TmuxTerminal::~TmuxTerminal()
 {
-    if (started_) run({"kill-server"});
+    if (started_) run({"kill-server"}, nullptr, false);
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
 }
 
-std::string TmuxTerminal::run(std::vector<std::string> args, int* status)
+std::string TmuxTerminal::run(std::vector<std::string> args, int* status, bool output)
 {
     args.insert(args.begin(), {"tmux", "-S", socket_});
-    return capture(args, status);
+    return capture(args, status, output);
 }
 
 void TmuxTerminal::keys(const std::vector<std::string>& names)
 {
     std::vector<std::string> args = {"send-keys", "-t", "main"};
     args.insert(args.end(), names.begin(), names.end());
-    run(args);
+    run(args, nullptr, false);
 }
 
-void TmuxTerminal::type(std::string_view text) { run({"send-keys", "-t", "main", "-l", std::string(text)}); }
+void TmuxTerminal::type(std::string_view text)
+{
+    run({"send-keys", "-t", "main", "-l", std::string(text)}, nullptr, false);
+}
 
 std::string TmuxTerminal::screen() { return run({"capture-pane", "-p", "-t", "main"}); }
 
@@ -208,7 +218,7 @@ int TmuxTerminal::programpid()
 
 void TmuxTerminal::resize(int cols, int rows)
 {
-    run({"resize-window", "-t", "main", "-x", std::to_string(cols), "-y", std::to_string(rows)});
+    run({"resize-window", "-t", "main", "-x", std::to_string(cols), "-y", std::to_string(rows)}, nullptr, false);
 }
 
 }  // namespace testing_support

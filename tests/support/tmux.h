@@ -66,7 +66,7 @@ public:
     void resize(int cols, int rows);
 
 private:
-    std::string run(std::vector<std::string> args, int* status = nullptr);
+    std::string run(std::vector<std::string> args, int* status = nullptr, bool output = true);
 
     std::string dir_;
     std::string socket_;

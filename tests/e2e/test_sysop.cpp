@@ -1,0 +1,168 @@
+// The real vsysop in a real terminal emulator (tmux at 80x25): the main menu
+// in its box lines and colours, Q ending it with the terminal given back,
+// the ways it must not end (Ctrl-C, SIGINT) and one it must end cleanly
+// (SIGTERM), a terminal too small, a locale without UTF-8; and its
+// command line in a pseudo-terminal.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+#include <vector>
+
+#include "hostbbs/hostbbs.h"
+#include "support/doortree.h"
+#include "support/pty.h"
+#include "support/tmux.h"
+
+using namespace testing_support;
+
+namespace {
+
+const std::string kTitle = "Vorlan Credit Card Doors SysOp Functions v2.20b";
+
+std::string repeat(const std::string& s, int n)
+{
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+// vsysop started in a door directory of its own, in the given locale.
+struct SysopInTmux {
+    hostbbs::TempDir dir{"vsysop"};
+    TmuxTerminal tmux;
+    explicit SysopInTmux(const std::string& locale = "C.UTF-8")
+        : tmux(TmuxOptions{{programpath("vsysop")}, {"LC_ALL=" + locale}, dir.path()})
+    {
+    }
+};
+
+TEST(SysopTerminal, MainMenuInBoxLinesAndQEndsWithTheTerminalRestored)
+{
+    SysopInTmux s;
+    ASSERT_TRUE(s.tmux.waitfor(kTitle));
+    std::vector<std::string> rows = s.tmux.rows();
+    ASSERT_GE(rows.size(), 10u);
+    EXPECT_EQ(rows[0], "╔" + repeat("═", 78) + "╗");
+    EXPECT_EQ(rows[8], "╚" + repeat("═", 78) + "╝");
+    for (int r = 1; r <= 7; ++r) {
+        EXPECT_EQ(rows[std::size_t(r)].rfind("║", 0), 0u) << r;
+        EXPECT_EQ(rows[std::size_t(r)].substr(rows[std::size_t(r)].size() - 3), "║") << r;
+    }
+    EXPECT_EQ(rows[1], "║              " + kTitle + "                 ║");
+    EXPECT_NE(rows[2].find("(C) Vorlan Software"), std::string::npos);
+    EXPECT_NE(rows[4].find("S Vorlan Emporia Installation     T Vorlan CreditBooth Installation"), std::string::npos);
+    EXPECT_NE(rows[5].find("User Account Maintenance          Print Awaiting Orders/Requests"), std::string::npos);
+    EXPECT_NE(rows[6].find("Catalog/Product Maintenance (for Vorlan Emporia)"), std::string::npos);
+    EXPECT_NE(rows[7].find("ESC Quit back to DOS"), std::string::npos);
+    EXPECT_EQ(rows[9], "");
+    // Yellow on blue for the box, light cyan for the title: as bright colours.
+    std::string coloured = s.tmux.screenwithcolours();
+    EXPECT_NE(coloured.find("\x1b[93m\x1b[44m╔"), std::string::npos) << coloured;
+    EXPECT_NE(coloured.find("\x1b[96m" + kTitle), std::string::npos) << coloured;
+    EXPECT_EQ(s.tmux.query("#{alternate_on}"), "1");
+
+    s.tmux.keys({"q"});
+    std::optional<TmuxEnd> end = s.tmux.waitforend();
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->code, 0);
+    EXPECT_TRUE(end->terminalrestored);
+    EXPECT_EQ(s.tmux.query("#{alternate_on} #{cursor_flag} #{keypad_cursor_flag}"), "0 1 0");
+    EXPECT_EQ(s.tmux.screen().find(kTitle), std::string::npos);
+}
+
+TEST(SysopTerminal, CtrlCAndSigintDoNotEndIt)
+{
+    SysopInTmux s;
+    ASSERT_TRUE(s.tmux.waitfor(kTitle));
+    int pid = s.tmux.programpid();
+    ASSERT_GT(pid, 0);
+    s.tmux.keys({"C-c", "Enter"});
+    ASSERT_EQ(kill(pid, SIGINT), 0);
+    s.tmux.keys({"x"});
+    EXPECT_FALSE(s.tmux.waitfor("[ended", 500));
+    EXPECT_NE(s.tmux.screen().find(kTitle), std::string::npos);
+    s.tmux.keys({"Q"});
+    std::optional<TmuxEnd> end = s.tmux.waitforend();
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->code, 0);
+}
+
+TEST(SysopTerminal, EndingSignalsGiveTheTerminalBack)
+{
+    for (int sig : {SIGTERM, SIGHUP, SIGSEGV}) {
+        SysopInTmux s;
+        ASSERT_TRUE(s.tmux.waitfor(kTitle));
+        int pid = s.tmux.programpid();
+        ASSERT_GT(pid, 0);
+        ASSERT_EQ(kill(pid, sig), 0);
+        std::optional<TmuxEnd> end = s.tmux.waitforend();
+        ASSERT_TRUE(end) << sig;
+        // The signal ends the program as it would have without the handler
+        // (under the address sanitizer, its report ends a SIGSEGV with 1).
+        if (sig != SIGSEGV) {
+            EXPECT_EQ(end->code, 128 + sig);
+        }
+        EXPECT_NE(end->code, 0) << sig;
+        EXPECT_TRUE(end->terminalrestored) << sig;
+        EXPECT_EQ(s.tmux.query("#{alternate_on} #{cursor_flag} #{keypad_cursor_flag}"), "0 1 0") << sig;
+    }
+}
+
+TEST(SysopTerminal, ATerminalTooSmallAsksForEightyByTwentyFive)
+{
+    SysopInTmux s;
+    ASSERT_TRUE(s.tmux.waitfor(kTitle));
+    s.tmux.resize(70, 20);
+    ASSERT_TRUE(s.tmux.waitfor("80x25"));
+    EXPECT_EQ(s.tmux.screen().find(kTitle), std::string::npos);
+    s.tmux.resize(100, 30);
+    ASSERT_TRUE(s.tmux.waitfor(kTitle));
+    // A bigger terminal shows the screen at the top left.
+    EXPECT_EQ(s.tmux.rows()[0].rfind("╔", 0), 0u);
+    s.tmux.keys({"Escape"});
+    std::optional<TmuxEnd> end = s.tmux.waitforend();
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->code, 0);
+}
+
+TEST(SysopTerminal, WithoutUtf8TheBoxUsesTheTerminalsLineDrawing)
+{
+    SysopInTmux s("C");
+    ASSERT_TRUE(s.tmux.waitfor(kTitle));
+    // The terminal's line-drawing set: shifted out (SO), "l", "q" and "k" are
+    // its top left corner, line and top right corner.
+    std::vector<std::string> rows = s.tmux.rows();
+    EXPECT_EQ(rows[0], "l" + std::string(78, 'q') + "k");
+    EXPECT_EQ(rows[1].rfind("x", 0), 0u);
+    EXPECT_NE(s.tmux.screenwithcolours().find("\x0el" + std::string(78, 'q') + "k"), std::string::npos);
+    s.tmux.keys({"q"});
+    std::optional<TmuxEnd> end = s.tmux.waitforend();
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->code, 0);
+}
+
+TEST(SysopCommandLine, HelpVersionAndUnknownArguments)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string shows;
+        int code;
+    };
+    const Case cases[] = {
+        {{"--help"}, "Usage: vsysop [--help | --version]", 0},
+        {{"--version"}, "vsysop (CreditBooth) 2.20b", 0},
+        {{"--verbose"}, "vsysop: unknown argument \"--verbose\"", 2},
+        {{"--help", "x"}, "Usage: vsysop", 2},
+    };
+    for (const Case& c : cases) {
+        PtyOptions o;
+        o.argv = {programpath("vsysop")};
+        o.argv.insert(o.argv.end(), c.args.begin(), c.args.end());
+        PtyProgram p(o);
+        EXPECT_TRUE(p.waitforplain(c.shows)) << c.args[0];
+        EXPECT_EQ(p.exitcode(), c.code) << c.args[0];
+    }
+}
+
+}  // namespace
