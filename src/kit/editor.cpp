@@ -82,23 +82,14 @@ void forward(Kit& kit, const Line& l, int n)
         right(kit, n);
 }
 
-// The local screen's key table: extended keys by scan code and the control
-// keys it knows, as the editing keys of the switch below; 0 for a key that is
-// ignored there.
+// The local screen's key table: extended keys as the editing keys of the
+// switch below (Up and Down finish the line), and the control keys it knows;
+// 0 for a key that is ignored there.
 std::uint8_t localkey(const Kit& kit, std::uint8_t key)
 {
     if (kit.local->extkey) {
-        switch (key) {
-            case 71: return 2;    // Home
-            case 79: return 5;    // End
-            case 75: return 29;   // Left
-            case 77: return 6;    // Right
-            case 82: return 31;   // Insert
-            case 83: return 127;  // Delete
-            case 72:              // Up
-            case 80: return 13;   // Down: finish like Enter
-            default: return 0;
-        }
+        // Up finishes like Down does.
+        return key == 72 ? 13 : editingkey(key);
     }
     switch (key) {
         case 1: case 4: case 8: case 9: case 13: case 14: case 23: case 24: case 27: case 28: return key;

@@ -9,23 +9,6 @@ namespace kit {
 
 namespace {
 
-// Extended keys of the local keyboard, by scan code, as the editing keys
-// that the line editor knows.
-std::uint8_t extendedkey(int scan)
-{
-    switch (scan) {
-        case 71: return 2;    // Home
-        case 72: return 30;   // Up
-        case 75: return 29;   // Left
-        case 77: return 6;    // Right
-        case 79: return 5;    // End
-        case 80: return 13;   // Down
-        case 82: return 31;   // Insert
-        case 83: return 127;  // Delete
-        default: return 0;
-    }
-}
-
 // Runs a pop-up between the current line and its copy written again below
 // it, so the caller sees the interrupted prompt once more. A pop-up nested
 // deeper than the save slots allow is not opened.
@@ -78,6 +61,21 @@ std::uint8_t waitkeylocal(Kit& kit, std::uint16_t mode)
 
 }  // namespace
 
+std::uint8_t editingkey(int scan)
+{
+    switch (scan) {
+        case 71: return 2;    // Home
+        case 72: return 30;   // Up
+        case 75: return 29;   // Left
+        case 77: return 6;    // Right
+        case 79: return 5;    // End
+        case 80: return 13;   // Down
+        case 82: return 31;   // Insert
+        case 83: return 127;  // Delete
+        default: return 0;
+    }
+}
+
 std::uint8_t pollkey(Kit& kit)
 {
     ConsoleState& c = kit.con;
@@ -97,7 +95,7 @@ std::uint8_t pollkey(Kit& kit)
             key = 0;
         } else if (k & KEY_EXTENDED) {
             // Local editing keys go straight to the program: no pop-up, no abort.
-            return extendedkey(k & 0xFF);
+            return editingkey(k & 0xFF);
         } else {
             key = static_cast<std::uint8_t>(k);
         }

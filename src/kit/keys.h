@@ -15,6 +15,10 @@ enum : std::uint16_t {
 };
 
 std::uint8_t pollkey(Kit& kit);
+// The editing key an extended key of the local keyboard stands for, by its
+// scan code (Home 2, Up 30, Left 29, Right 6, End 5, Down 13, Insert 31,
+// Delete 127); 0 for any other.
+std::uint8_t editingkey(int scan);
 std::uint8_t waitkey(Kit& kit, std::uint16_t mode);
 void checktime(Kit& kit);
 void checkhost(Kit& kit);
