@@ -26,6 +26,22 @@ bool popup(Kit& kit, const std::function<void(Kit&)>& dialog)
 
 bool ringempty(const Kit& kit) { return kit.con.keyread == kit.con.keywrite; }
 
+// The mode's filters of a key wait: a line feed never counts as a key, and
+// the digit and letter modes drop the other printable keys.
+bool passes(std::uint8_t key, std::uint16_t mode)
+{
+    bool printable = key >= 32 && key <= 126;
+    bool digit = key >= '0' && key <= '9';
+    bool letter = (key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z');
+    return !(key == 10 || ((mode & WK_DIGITS) && printable && !digit) || ((mode & WK_LETTERS) && printable && !letter));
+}
+
+std::uint8_t withcase(std::uint8_t key, std::uint16_t mode)
+{
+    if ((mode & WK_UPPER) && key >= 'a' && key <= 'z') return static_cast<std::uint8_t>(key - 32);
+    return key;
+}
+
 // The local keyboard: a key's character code, or the scan code of a key
 // without one, with extkey telling which. No ring, no pop-ups, no abort.
 std::uint8_t pollkeylocal(Kit& kit)
@@ -48,14 +64,7 @@ std::uint8_t waitkeylocal(Kit& kit, std::uint16_t mode)
             continue;
         }
         if (kit.local->extkey) return key;
-        bool printable = key >= 32 && key <= 126;
-        bool digit = key >= '0' && key <= '9';
-        bool letter = (key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z');
-        bool dropped = key == 10 || ((mode & WK_DIGITS) && printable && !digit) ||
-                       ((mode & WK_LETTERS) && printable && !letter);
-        if (dropped) continue;
-        if ((mode & WK_UPPER) && key >= 'a' && key <= 'z') key = static_cast<std::uint8_t>(key - 32);
-        return key;
+        if (passes(key, mode)) return withcase(key, mode);
     }
 }
 
@@ -134,15 +143,7 @@ std::uint8_t waitkey(Kit& kit, std::uint16_t mode)
         const std::int64_t now = kit.clock->now();
         const bool idle = key == 0;
         if (key != 0) {
-            bool printable = key >= 32 && key <= 126;
-            bool digit = key >= '0' && key <= '9';
-            bool letter = (key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z');
-            bool dropped = key == 10 || ((mode & WK_DIGITS) && printable && !digit) ||
-                           ((mode & WK_LETTERS) && printable && !letter);
-            if (!dropped) {
-                if ((mode & WK_UPPER) && key >= 'a' && key <= 'z') key = static_cast<std::uint8_t>(key - 32);
-                return key;
-            }
+            if (passes(key, mode)) return withcase(key, mode);
         } else {
             checktime(kit);
             if (now - start >= c.warnsecs && !bellsrung) {

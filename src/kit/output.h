@@ -32,7 +32,8 @@ void restoreline(Kit& kit);
 void flushoutput(Kit& kit);
 
 // Plain text straight to standard output, past the console accounting (the
-// door's "printed directly" messages).
+// door's "printed directly" messages). On the sysop's screen, which owns the
+// terminal, it lands on the screen at the cursor, where DOS showed it too.
 void printdirect(Kit& kit, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 }  // namespace kit

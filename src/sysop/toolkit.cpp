@@ -7,6 +7,7 @@
 #include "kit/editor.h"
 #include "kit/keys.h"
 #include "kit/screenwrite.h"
+#include "kit/shared.h"
 #include "records/text.h"
 
 namespace sysop {
@@ -181,6 +182,8 @@ bool editnumber(SysopState& st, std::int32_t& value, int width, std::uint16_t mo
     value = records::leadingnumber(text);
     return true;
 }
+
+std::size_t trimright(std::string& text) { return kit::trimright(text, records::Trim::lowandhigh); }
 
 std::string readcfgline(std::string_view text, std::size_t& pos, std::size_t width)
 {

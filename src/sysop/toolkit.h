@@ -105,8 +105,11 @@ bool editamount(SysopState& st, Cents& amount, int width, std::uint16_t mode = E
 // the text).
 bool editnumber(SysopState& st, std::int32_t& value, int width, std::uint16_t mode = EF_FIELD);
 
+// The sysop utility's trim: cut at the first TAB, trailing bytes 0-32 and
+// 128-255 removed; returns the new length.
+std::size_t trimright(std::string& text);
 // One line of a configuration text, as the door reads it, trimmed the
-// sysop utility's way (trailing bytes 128-255 go too).
+// sysop utility's way.
 std::string readcfgline(std::string_view text, std::size_t& pos, std::size_t width);
 
 }  // namespace sysop

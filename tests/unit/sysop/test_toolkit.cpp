@@ -207,6 +207,8 @@ TEST(Toolkit, ValueTexts)
     EXPECT_EQ(sysop::readcfgline(cfg, pos, 10), "725");
     EXPECT_EQ(sysop::readcfgline(cfg, pos, 2), "CA");
     EXPECT_EQ(sysop::readcfgline(cfg, pos, 10), "");
+    std::string name = "Jane Doe \xB1\xFF";
+    EXPECT_EQ(sysop::trimright(name), 8u);
 }
 
 }  // namespace
