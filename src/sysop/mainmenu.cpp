@@ -4,6 +4,11 @@
 
 #include "kit/screenwrite.h"
 #include "records/maker.h"
+#include "sysop/accounts.h"
+#include "sysop/catalogs.h"
+#include "sysop/doorsetup.h"
+#include "sysop/orders.h"
+#include "sysop/shopsetup.h"
 #include "sysop/toolkit.h"
 
 namespace sysop {
@@ -36,16 +41,13 @@ void mainmenu(SysopState& st)
     for (;;) {
         drawmenu(st);
         std::uint8_t key = menukey(st, "qcstup", false);
-        // Each maintenance screen plugs in here with a function of its own
-        // file (doorsetup.cpp, accounts.cpp, orders.cpp, shopsetup.cpp,
-        // catalogs.cpp); until then its key only draws the menu again.
         switch (key) {
-            case 'S': break;  // sister door installation: VEMPORIA.CFG
-            case 'T': break;  // door installation: VBOOTH.CFG and the validation sets
-            case 'U': break;  // user account maintenance: VORLAN.USR
-            case 'P': break;  // awaiting orders and requests: VORLAN.INV, VBOOTH.REQ, PERM.INV
-            case 'C': break;  // catalog and product maintenance
-            default: break;   // ENTER: the menu again
+            case 'S': shopinstall(st); break;         // VEMPORIA.CFG and its shipping rates
+            case 'T': doorinstall(st); break;         // VBOOTH.CFG and the validation sets
+            case 'U': accountscreen(st); break;       // VORLAN.USR
+            case 'P': awaitingorders(st); break;      // VORLAN.INV, VBOOTH.REQ, PERM.INV
+            case 'C': catalogmaintenance(st); break;  // catalogs and products
+            default: break;                           // ENTER: the menu again
         }
         kit::TextScreen& s = st.screen();
         kit::textattr(s, ATTR_SCREEN);
