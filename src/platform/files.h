@@ -103,6 +103,14 @@ bool renamefile(std::string_view from, std::string_view to);
 // Makes one directory (0770 before the umask).
 bool makedir(std::string_view path);
 
+// Replaces the whole content of the file at `path` in one step: the bytes go
+// to a new hidden file beside it (created exclusively, never through a link),
+// are flushed to the disk, and that file is renamed over `path`, whose
+// directory is flushed too. A reader opens the old content or the new, never
+// a missing or torn file; on failure the old file stays as it was (false,
+// errno set). New files get 0660 before the umask.
+bool replacefile(std::string_view path, std::string_view bytes);
+
 // Creates the file only when it does not exist yet (0660); false when it
 // exists or cannot be made.
 bool createexclusive(std::string_view path);

@@ -402,3 +402,24 @@ TEST_F(PlatformFaults, DeniedOpenStaysDenied) {
     EXPECT_TRUE(File::open(t / "OTHER.DAT", ACC_WRITE | ACC_CREATE, Share::denyall));
     EXPECT_EQ(t.get("VORLAN.USR"), "record");
 }
+
+TEST(PlatformReplace, NewContentInOneStepOldContentOnFailure) {
+    TempDir t;
+    t.put("DOOR/valsetd.1", "old text");
+    std::string door = t / "DOOR";
+    ASSERT_TRUE(replacefile(door + "/VALSETD.1", "          new line"));
+    EXPECT_EQ(readback(t / "DOOR/valsetd.1"), "          new line");
+
+    // A failed write keeps the old file whole and leaves nothing beside it.
+    armwritefault("VALSETD.1", FaultKind::diskfull, 1, 3);
+    EXPECT_FALSE(replacefile(door + "/VALSETD.1", "another text"));
+    clearfaults();
+    EXPECT_EQ(readback(t / "DOOR/valsetd.1"), "          new line");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(door), {}), 1);
+
+    // A file that did not exist is created private to the BBS's group.
+    ASSERT_TRUE(replacefile(door + "/VALSETD.2", "x"));
+    struct stat st;
+    ASSERT_EQ(stat((t / "DOOR/VALSETD.2").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0007, 0u);
+}
