@@ -15,6 +15,9 @@ enum : std::uint16_t {
 };
 
 std::uint8_t pollkey(Kit& kit);
+// Waits for a key with the inactivity and time limits. A terminal's key
+// sequence arrives as one key: Home 2, End 5, Right 6, Left 29, Insert 31,
+// Delete 127, as from the local keyboard; other sequences are dropped.
 std::uint8_t waitkey(Kit& kit, std::uint16_t mode);
 void checktime(Kit& kit);
 void checkhost(Kit& kit);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "kit/session.h"
 #include "kit/terminal.h"
@@ -27,6 +28,10 @@ struct ConsoleState {
     std::uint16_t keywrite = 0;
     std::uint16_t warnsecs = 180;
     std::uint16_t hangupsecs = 300;
+    // How long a key wait waits for the byte after an escape before taking
+    // it as the ESC key: the bytes of a terminal's key sequence arrive
+    // together, so a lone ESC is known by the pause after it.
+    std::uint16_t escapems = 500;
     std::uint16_t msgbusy = 0;
     // DESQview version; there is no multitasker to give time to on Linux.
     std::uint16_t desqview = 0;
@@ -64,8 +69,12 @@ struct Kit {
     std::uint8_t lastnodemsg = 0;  // default node of the send-message prompt
     int namewidth = 25;            // 25 or 30: USER\NAME.DAT record width
 
-    // Translate output from code page 437 to UTF-8 (option /UTF8).
+    // Translate output from code page 437 to UTF-8 (option /UTF8); the
+    // caller's Backspace key then sends 127.
     bool utf8 = false;
+
+    // The program's name in the lines it leaves in the sysop's log.
+    std::string_view program = "vbooth";
 
     // Pop-ups of pollkey. The node functions fill these in; empty hooks do nothing.
     std::function<void(Kit&)> messagedialog;  // Ctrl-P, Ctrl-^
