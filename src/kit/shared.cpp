@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <new>
 
 #include "kit/output.h"
@@ -36,10 +37,13 @@ platform::File nopen(Kit& kit, std::string_view path, unsigned access) {
         if (retries > nopen_quickretries) timedwait(kit, 50);
         f = platform::File::open(path, access, share, &err);
     }
+    // The caller's messages must not lose the reason of a failed open.
+    int error = errno;
     std::string shown(path);
     if (f && retries > nopen_collisionreport)
         showformat(kit, "\r\nNOPEN COLLISION - File: %s Count: %d\r\n", shown.c_str(), retries);
     if (!f && err == OpenError::denied) showtext(kit, "\a\r\nNOPEN: ACCESS DENIED\r\n\a");
+    errno = error;
     return f;
 }
 

@@ -14,7 +14,7 @@ namespace kit {
 
 // Opens with the share mode of the access (read-only: deny-write; any
 // writing: deny-all), retrying an access-denied open as the system always has.
-// An invalid File stands for the failed open (-1).
+// An invalid File stands for the failed open (-1); errno then tells why.
 platform::File nopen(Kit& kit, std::string_view path, unsigned access);
 
 // Shows a whole text file (attribute codes work, Ctrl-C stops it). The path
