@@ -27,7 +27,9 @@ std::string letters(std::uint32_t flags) { return flags == 0 ? std::string() : r
 
 ModUserTotals modusertotals(const DoorState& ds, const DoorOrder& order) {
     ModUserTotals m;
-    m.level = ds.kit.session.level;
+    // The level as the host wrote it in the drop file (0-255): levels above
+    // 127 are negative as a signed byte, and the host must not get those back.
+    m.level = std::uint8_t(ds.kit.session.level);
     for (int n = 1; n <= 8; ++n) {
         if (!(order.orderedsets & (1u << (n - 1)))) continue;
         const records::ValidationSet& v = ds.valsets[n];
@@ -83,7 +85,7 @@ std::string modusertext(const DoorState& ds, std::int64_t now) {
 
 void writemoduser(DoorState& ds) {
     kit::Kit& k = ds.kit;
-    if (k.session.level < ds.applicantlevel) {
+    if (newapplicant(ds)) {
         kit::printfile(k, "NOVAL.TXT");
         kit::pagepause(k);
         return;

@@ -99,7 +99,10 @@ bool readcommandline(DoorState& ds, const std::vector<std::string>& args,
         // end of the argument (no symbol at all).
         if (arg.find("/C=") != std::string::npos) ds.currencychar = value < arg.size() ? arg[value] : '\0';
         if (arg.find("/NOCHECK") != std::string::npos) ds.nocheck = 1;
-        if (arg.find("/LEVEL=") != std::string::npos) ds.applicantlevel = std::int16_t(records::leadingnumber(std::string_view(arg).substr(value)));
+        if (arg.find("/LEVEL=") != std::string::npos) {
+            ds.applicantlevel = std::int16_t(records::leadingnumber(std::string_view(arg).substr(value)));
+            ds.levelgiven = true;
+        }
         if (arg.find("/EXTRA=") != std::string::npos)
             ds.applicantfee = Cents(std::uint32_t(records::leadingnumber(std::string_view(arg).substr(value))) * 100u);
         if (arg.find("/UTF8") != std::string::npos) ds.kit.utf8 = true;

@@ -343,6 +343,26 @@ TEST_F(Orders, NewApplicantPaysTheFeeAndIsNotUpgraded) {
     EXPECT_EQ(record().validatedamount, 3500);
 }
 
+// Without /LEVEL= nobody is a new applicant: a caller whose level is above
+// 127 (negative as a signed byte) pays and must be upgraded, at the level the
+// host gave, and pays no applicant fee.
+TEST_F(Orders, HighLevelCallerWithoutLevelOptionIsUpgraded) {
+    t.caller.level = 200;
+    t.bbs.writedoorfile("NOVAL.TXT", "New applicants are upgraded by the sysop.\r\n");
+    enter({"/EXTRA=5"});
+    buyblocks("1", "3");
+    place();
+    quit();
+
+    EXPECT_EQ(door->plain().find("New applicants are upgraded"), std::string::npos);
+    EXPECT_EQ(t.bbs.nodefile(1, "MODUSER.DAT"), moduser({"3145728", "200", "", "", "", "", "", "", "", "", ""}));
+    std::string inv = t.doorfile("VORLAN.INV");
+    EXPECT_EQ(inv, invoice(41, dateof(inv), "VALIDATED",
+                           {creditrow("003", "Credit Blocks (3 million credits total)", "     5.00", "    15.00")},
+                           "    15.00", "", "    15.00"));
+    EXPECT_EQ(record().validatedamount, 3500);
+}
+
 TEST_F(Orders, CalloutModeLeavesTheRequestAndRefusesTheNextOrder) {
     t.caller.number = 7;
     t.cfg->options = records::OPT_VISA | records::OPT_CALLOUT;
