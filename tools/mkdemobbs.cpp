@@ -4,6 +4,7 @@
 // included) and only adds what is missing; the drop file, which a host writes
 // before every door start, is written each time.
 #include <cstdio>
+#include <ctime>
 #include <exception>
 #include <string>
 
@@ -21,9 +22,10 @@ const char* const helptext =
     "  blocks of credits, blocks of minutes and whole membership levels.\r\n"
     "\r\n"
     "  \x01h\x01w" "C" "\x01n\x01g  shows the prices of everything offered here.\r\n"
-    "  \x01h\x01w" "V" "\x01n\x01g  asks the sysop to validate your card, which you need before\r\n"
-    "     you may buy upgrades.\r\n"
-    "  \x01h\x01w" "I" "\x01n\x01g  buys upgrades at once, out of your validated allowance.\r\n"
+    "  \x01h\x01w" "V" "\x01n\x01g  asks the sysop to validate your card, which opens bigger\r\n"
+    "     purchases and the higher membership levels.\r\n"
+    "  \x01h\x01w" "I" "\x01n\x01g  buys upgrades at once: new members may buy credits and\r\n"
+    "     minutes up to the instant limit before their card is validated.\r\n"
     "\r\n"
     "  Your upgrades are applied when you return to the BBS.\r\n"
     "\x01n\x01m  " "RULE" "\x01n\r\n"
@@ -32,7 +34,7 @@ const char* const helptext =
 
 const char* const requesttext =
     "\x01n\x01h\x01y  Card validation\r\n"
-    "\x01n\x01g  Before you can buy upgrades instantly, the sysop checks your\r\n"
+    "\x01n\x01g  For purchases beyond the instant limit, the sysop checks your\r\n"
     "  card with the bank. Enter your details on the next screens; the sysop\r\n"
     "  will validate your account, usually within a day.\x01n\r\n";
 
@@ -73,7 +75,7 @@ void build(const std::string& dir) {
     caller.terminal = 'Y';
     caller.rows = 24;
     caller.secondsleft = 3600;
-    caller.phone = "714-555-0142";
+    caller.phone = "714-823-0142";
     caller.address = "12 Harbor Lane";
     caller.location = "Irvine, CA";
     caller.zip = "92614";
@@ -99,14 +101,16 @@ void build(const std::string& dir) {
     cfg.taxstate = "CA";
     cfg.creditcost = 300;     // 3.00 a block
     cfg.minpurchase = 1000;   // 10.00
-    cfg.maxinstant = 2000;    // 20.00
+    cfg.maxinstant = 2000;    // 20.00: what a new card holder may spend at once
     cfg.defaultvalidation = 10000;
     cfg.minutecost = 200;     // 2.00 a block
     cfg.minutesperblock = 30;
     cfg.creditbase = 1024;
     cfg.blocksize = 512;      // 512K credits a block
     cfg.options = records::OPT_VISA | records::OPT_MASTERCARD | records::OPT_AMEX;
-    cfg.options2 = 0;
+    // A newcomer can buy credits and minutes within the instant limit before
+    // the sysop has validated the card, so the demo reaches a placed order.
+    cfg.options2 = records::OPT2_UNVALIDATEDCREDITS;
     bbs.writeconfig(cfg);
 
     bbs.writevalset(1, makeset(records::SET_UNVALIDATED, 20, 500, "Regular Member - 30 days", 30, 0, 0, 0),
@@ -125,19 +129,37 @@ void build(const std::string& dir) {
     bbs.writedoorfile("VBOOTH.HLP", withrule(helptext));
     bbs.writedoorfile("REQUEST.NFO", requesttext);
     bbs.writedoorfile("NOVAL.TXT", novaltext);
+    // Examples of the sysop's trashcan files. The card numbers testers type
+    // (4111 1111 1111 1111 and the like) are not among them: the demo's
+    // caller uses one.
     bbs.writedoorlines("BADPHONE.FIL", {"555-555-1212", "000-000-0000", "123-456-7890"});
-    bbs.writedoorlines("BADCARD.FIL", {"4111-1111-1111-1111", "5500-0000-0000-0004"});
+    bbs.writedoorlines("BADCARD.FIL", {"4916-0382-6159-4473", "5163-2219-8840-0518"});
 
     // The host writes the drop file anew before each door start.
     hostbbs::HostBbs host(dir, 2);
     host.writedropfile(1, caller);
 }
 
+// What a newcomer needs before the door starts: who they are, card data that
+// passes the screening (a card expiring three years from now), and the way
+// out. Said here, next to the files that make it true.
+void printhints() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::printf("You are \"Demo Caller\", calling node 1 of The Demo BBS.\n"
+                "Buy credits with I: card 4111 1111 1111 1111, expiry 12/%02d, phone 714-823-0142.\n"
+                "Q at the main menu quits; a second run keeps what the door wrote.\n",
+                (local.tm_year + 3) % 100);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2 || std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help") {
-        std::fprintf(stderr, "usage: %s DIR\nMakes (or completes) a demo BBS for the CreditBooth door under DIR.\n",
+        std::fprintf(stderr,
+                     "usage: %s DIR\nMakes (or completes) a demo BBS for the CreditBooth door under DIR, and\n"
+                     "prints what its caller needs to know.\n",
                      argc ? argv[0] : "mkdemobbs");
         return 2;
     }
@@ -147,5 +169,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mkdemobbs: %s\n", e.what());
         return 1;
     }
+    printhints();
     return 0;
 }

@@ -1,6 +1,7 @@
 // Talking to the card authoriser through its two files.
 #include "dialer/authoriser.h"
 
+#include <cerrno>
 #include <vector>
 
 #include "kit/shared.h"
@@ -39,9 +40,14 @@ HandOff handrequest(DialerState& st, const Request& req) {
     }
     platform::File out = platform::File::open(
         REQUEST_TEXT, platform::ACC_CREATE | platform::ACC_WRITE | platform::ACC_TRUNCATE, platform::Share::denyall);
-    if (!out || out.write(bytes) != long(bytes.size())) {
+    long written = out ? out.write(bytes) : -1;
+    if (written != long(bytes.size())) {
+        // errno keeps the reason for the sysop's log; a write cut short
+        // without an error is taken for a full disk.
+        int error = written < 0 ? errno : ENOSPC;
         out.close();
         removerequesttext();
+        errno = error;
         return HandOff::failed;
     }
     return HandOff::ready;

@@ -23,7 +23,8 @@ enum class HandOff {
     failed,   // REQUEST.TXT cannot be written
 };
 
-// Puts the request's bytes into REQUEST.TXT, replacing an old one.
+// Puts the request's bytes into REQUEST.TXT, replacing an old one. When it
+// fails, errno tells why.
 HandOff handrequest(DialerState& st, const Request& req);
 
 // Runs the authoriser with its configuration name and waits for it; its exit

@@ -9,6 +9,7 @@
 
 #include "dialer/markerindex.h"
 #include "kit/kit.h"
+#include "platform/programinfo.h"
 
 namespace dialer {
 
@@ -18,6 +19,8 @@ constexpr int EXIT_STOPPED = 1;  // the run could not start or had to stop; requ
 
 // Everything one run works with. Tests make their own.
 struct DialerState {
+    DialerState() { kit.program = "vdialer"; }
+
     // Console for the messages and the shared open of the invoice files.
     kit::Kit kit;
     // The door directory: requests, invoices and the lock file. Ends with "/".
@@ -25,6 +28,9 @@ struct DialerState {
     // Marker positions of each invoice file, by its path, kept for the run.
     std::map<std::string, MarkerIndex> markers;
 };
+
+// The name, version and help text of --help and --version.
+extern const platform::ProgramInfo DIALERINFO;
 
 // Text for the console, as given.
 void say(DialerState& st, std::string_view text);

@@ -7,9 +7,12 @@
 #include "dialer/dialer.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/programinfo.h"
 #include "platform/system.h"
 
 int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    if (platform::answerinfo(dialer::DIALERINFO, args)) return 0;
     // Test builds make chosen writes fail through BOOTH_FAULTS.
     platform::loadfaultsfromenv();
     // Standard output only; the terminal is left as it is.
@@ -19,7 +22,6 @@ int main(int argc, char** argv) {
     st.kit.term = &term;
     st.kit.clock = &kit::systemclock();
     st.homedir = platform::programdir(argc > 0 ? argv[0] : nullptr);
-    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     int code = dialer::dialerrun(st, args);
     term.flush();
     return code;

@@ -1,8 +1,11 @@
 // The in-place patch of an invoice file.
 #include "dialer/putresponse.h"
 
+#include <cerrno>
+
 #include "kit/shared.h"
 #include "platform/files.h"
+#include "platform/programinfo.h"
 
 namespace dialer {
 
@@ -12,6 +15,7 @@ PutResult putresponse(DialerState& st, std::string_view user, const std::string&
     // an invoice that is being written.
     platform::File f = kit::nopen(st.kit, path, platform::ACC_READWRITE);
     if (!f) {
+        platform::logfailure(st.kit.program, "open", path, errno, "the request stays for the next run");
         say(st, "\aERROR: Unable to open " + path);
         return PutResult::failed;
     }
@@ -19,12 +23,17 @@ PutResult putresponse(DialerState& st, std::string_view user, const std::string&
     if (!pos) return PutResult::nomarker;
     std::string before(response.size(), '\0');
     if (!f.seek(*pos) || f.read(before.data(), before.size()) != long(before.size())) {
+        platform::logfailure(st.kit.program, "read", path, errno, "the request stays for the next run");
         say(st, "\aERROR: Unable to write " + path + "\r\n");
         return PutResult::failed;
     }
-    if (!f.seek(*pos) || f.write(response) != long(response.size())) {
+    long written = f.seek(*pos) ? f.write(response) : -1;
+    if (written != long(response.size())) {
+        // A write cut short without an error is taken for a full disk.
+        int error = written < 0 ? errno : ENOSPC;
         // Half an answer over a marker would hide it from every later run.
         if (f.seek(*pos)) f.write(before);
+        platform::logfailure(st.kit.program, "write", path, error, "the request stays for the next run");
         say(st, "\aERROR: Unable to write " + path + "\r\n");
         return PutResult::failed;
     }

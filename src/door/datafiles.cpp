@@ -2,24 +2,30 @@
 // the shared open so it never sees a file the sysop utility is writing.
 #include "door/datafiles.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
 #include "kit/output.h"
 #include "kit/shared.h"
 #include "platform/files.h"
+#include "platform/programinfo.h"
 
 namespace door {
 
 bool loaddoorconfig(DoorState& ds) {
     platform::File f = kit::nopen(ds.kit, "VBOOTH.CFG", platform::ACC_READ);
     if (!f) {
+        int error = errno;
         kit::printdirect(ds.kit, "Error opening config file\r\n");
+        platform::logfailure(ds.kit.program, "open the configuration", "VBOOTH.CFG", error);
         return false;
     }
     std::string text;
     if (!f.readall(text)) {
+        int error = errno;
         kit::printdirect(ds.kit, "Couldn't convert config file to a stream\r\n");
+        platform::logfailure(ds.kit.program, "read the configuration", "VBOOTH.CFG", error);
         return false;
     }
     ds.cfg = records::DoorConfig::parse(text);

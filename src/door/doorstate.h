@@ -28,6 +28,7 @@ struct DoorState {
     char currencychar = '$';
     std::uint16_t nocheck = 0;
     std::int16_t applicantlevel = 0;
+    bool levelgiven = false;  // /LEVEL= was given: without it nobody is a new applicant
     Cents applicantfee = 0;
 
     records::DoorConfig cfg;
@@ -49,5 +50,12 @@ struct DoorState {
 
     std::int32_t invoicenumber = 0;
 };
+
+// A caller below the new-applicant level of /LEVEL= is invoiced (with the
+// applicant fee) but not upgraded; without the option there are no
+// applicants, whatever the caller's level.
+inline bool newapplicant(const DoorState& ds) {
+    return ds.levelgiven && ds.kit.session.level < ds.applicantlevel;
+}
 
 }  // namespace door

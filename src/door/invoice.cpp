@@ -92,7 +92,7 @@ OrderTotals ordertotals(const DoorState& ds, const DoorOrder& order) {
         t.lines.push_back({0, blocks, format("Minute Blocks (%ld minutes total)", long(order.orderedminutes)),
                            cfg.minutecost, std::int64_t(cfg.minutecost) * blocks});
     }
-    if (ds.applicantfee != 0 && ds.kit.session.level < ds.applicantlevel)
+    if (ds.applicantfee != 0 && newapplicant(ds))
         t.lines.push_back({0, 1, "New Applicant Fee", ds.applicantfee, ds.applicantfee});
 
     for (const OrderLine& l : t.lines) t.subtotal += l.total;

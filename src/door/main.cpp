@@ -9,12 +9,14 @@
 #include "kit/kit.h"
 #include "kit/stdioterminal.h"
 #include "platform/files.h"
+#include "platform/programinfo.h"
 #include "platform/system.h"
 
 int main(int argc, char** argv) {
     platform::loadfaultsfromenv();
     static door::DoorState ds;
-    std::vector<std::string> args(argv + 1, argv + argc);
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    if (platform::answerinfo(door::DOORINFO, args)) return 0;
     // The command line decides the character set before the first byte goes out.
     bool run = door::readcommandline(ds, args, platform::getenvvar("SBBSNODE"));
     static kit::StdioTerminal term;

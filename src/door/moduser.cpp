@@ -3,12 +3,14 @@
 #include "door/moduser.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 #include "kit/kit.h"
 #include "kit/output.h"
 #include "kit/shared.h"
 #include "platform/files.h"
+#include "platform/programinfo.h"
 #include "records/money.h"
 
 namespace door {
@@ -25,7 +27,9 @@ std::string letters(std::uint32_t flags) { return flags == 0 ? std::string() : r
 
 ModUserTotals modusertotals(const DoorState& ds, const DoorOrder& order) {
     ModUserTotals m;
-    m.level = ds.kit.session.level;
+    // The level as the host wrote it in the drop file (0-255): levels above
+    // 127 are negative as a signed byte, and the host must not get those back.
+    m.level = std::uint8_t(ds.kit.session.level);
     for (int n = 1; n <= 8; ++n) {
         if (!(order.orderedsets & (1u << (n - 1)))) continue;
         const records::ValidationSet& v = ds.valsets[n];
@@ -81,7 +85,7 @@ std::string modusertext(const DoorState& ds, std::int64_t now) {
 
 void writemoduser(DoorState& ds) {
     kit::Kit& k = ds.kit;
-    if (k.session.level < ds.applicantlevel) {
+    if (newapplicant(ds)) {
         kit::printfile(k, "NOVAL.TXT");
         kit::pagepause(k);
         return;
@@ -95,19 +99,26 @@ void writemoduser(DoorState& ds) {
     platform::File f = platform::File::open(temp, platform::ACC_WRITE | platform::ACC_CREATE | platform::ACC_TRUNCATE,
                                             platform::Share::denyall);
     if (!f) {
+        int error = errno;
         kit::printdirect(k, "Can't open %s\r\n", path.c_str());
+        platform::logfailure(k.program, "create", temp, error, "written there first, then renamed to MODUSER.DAT");
         kit::endprogram(k, 1);
     }
-    bool whole = f.write(bytes) == long(bytes.size());
+    long written = f.write(bytes);
+    // A write cut short without an error is a full disk.
+    int error = written < 0 ? errno : ENOSPC;
     f.close();
-    if (!whole) {
+    if (written != long(bytes.size())) {
         platform::removefile(temp);
         kit::printdirect(k, "Error writing %s\r\n", path.c_str());
+        platform::logfailure(k.program, "write", temp, error, "written there first, then renamed to MODUSER.DAT");
         kit::endprogram(k, 1);
     }
     if (!platform::renamefile(temp, path)) {
+        error = errno;
         platform::removefile(temp);
         kit::printdirect(k, "Can't open %s\r\n", path.c_str());
+        platform::logfailure(k.program, "rename " + platform::fullpath(temp) + " to", path, error);
         kit::endprogram(k, 1);
     }
 }

@@ -30,6 +30,44 @@ std::size_t afterequals(const std::string& arg) {
 
 }  // namespace
 
+const platform::ProgramInfo DOORINFO = {
+    "vbooth", DOORVERSION,
+    "Usage: vbooth [NODEDIR] [OPTION]...\n"
+    "The CreditBooth door: sells account upgrades to one caller on one node.\n"
+    "The host BBS starts it in the door directory, with the caller's connection\n"
+    "on standard input and output.\n"
+    "\n"
+    "  NODEDIR      the node directory, which holds the drop file XTRN.DAT: an\n"
+    "               argument without \"/\", or the path of an existing directory;\n"
+    "               it replaces SBBSNODE\n"
+    "  /C=x         currency symbol shown before amounts (default $)\n"
+    "  /NOCHECK     card numbers are not checked; the short card prompt is used\n"
+    "  /LEVEL=n     callers below security level n are new applicants: they are\n"
+    "               invoiced but not upgraded (NOVAL.TXT is shown instead)\n"
+    "  /EXTRA=n     new applicant fee of n whole currency units\n"
+    "  /UTF8        the caller's terminal speaks UTF-8: the PC character set is\n"
+    "               translated, and the Backspace key (byte 127) erases\n"
+    "  /?           as the first argument: show the usage banner and end\n"
+    "  --help       show this help and end (as the only argument)\n"
+    "  --version    show the program's version and end (as the only argument)\n"
+    "\n"
+    "Options are found anywhere inside an argument, without regard to case.\n"
+    "\n"
+    "Environment:\n"
+    "  SBBSNODE     the node directory, when no NODEDIR is given\n"
+    "  TZ           the time zone of invoice dates and card expiry checks\n"
+    "\n"
+    "Exit status:\n"
+    "  0  the caller quit, was turned away as a guest, idled too long, ran out\n"
+    "     of time, hung up or was refused three card or phone numbers; the\n"
+    "     account file VORLAN.USR could not be read; the usage text or this\n"
+    "     help was shown\n"
+    "  1  a fatal error: the drop file, NODE.DAB, USER/NAME.DAT or VBOOTH.CFG\n"
+    "     cannot be read, or MODUSER.DAT cannot be written; standard error\n"
+    "     tells the sysop which file and why\n"
+    "\n"
+    "See vbooth(1).\n"};
+
 void showusage(DoorState& ds) {
     kit::showformat(ds.kit, "\r\nVorlan CreditBooth v%s/DoorKit v%s  %s", DOORVERSION, KITVERSION, MAKERNOTICE);
     kit::showtext(ds.kit, "\r\nUsage: VBOOTH\r\n\r\n");
@@ -41,6 +79,7 @@ bool readcommandline(DoorState& ds, const std::vector<std::string>& args,
     if (sbbsnode) {
         nodedir = *sbbsnode;
         withseparator(nodedir);
+        ds.kit.session.nodedirsource = "SBBSNODE";
     }
     if (!args.empty() && records::upcased(args[0]) == "/?") return false;
     for (const std::string& given : args) {
@@ -49,6 +88,7 @@ bool readcommandline(DoorState& ds, const std::vector<std::string>& args,
         if (given.find('/') == std::string::npos || platform::isdirectory(given)) {
             nodedir = given;
             withseparator(nodedir);
+            ds.kit.session.nodedirsource = "the command line";
             if (given.find('/') != std::string::npos) continue;
         }
         // Options are found anywhere in an argument, after upper-casing, and
@@ -59,7 +99,10 @@ bool readcommandline(DoorState& ds, const std::vector<std::string>& args,
         // end of the argument (no symbol at all).
         if (arg.find("/C=") != std::string::npos) ds.currencychar = value < arg.size() ? arg[value] : '\0';
         if (arg.find("/NOCHECK") != std::string::npos) ds.nocheck = 1;
-        if (arg.find("/LEVEL=") != std::string::npos) ds.applicantlevel = std::int16_t(records::leadingnumber(std::string_view(arg).substr(value)));
+        if (arg.find("/LEVEL=") != std::string::npos) {
+            ds.applicantlevel = std::int16_t(records::leadingnumber(std::string_view(arg).substr(value)));
+            ds.levelgiven = true;
+        }
         if (arg.find("/EXTRA=") != std::string::npos)
             ds.applicantfee = Cents(std::uint32_t(records::leadingnumber(std::string_view(arg).substr(value))) * 100u);
         if (arg.find("/UTF8") != std::string::npos) ds.kit.utf8 = true;

@@ -8,12 +8,16 @@
 
 #include "door/doorstate.h"
 #include "records/maker.h"
+#include "platform/programinfo.h"
 
 namespace door {
 
 inline constexpr const char* DOORVERSION = "2.20c";
 inline constexpr const char* KITVERSION = "2.23";
 inline constexpr const char* MAKERNOTICE = records::MAKERNOTICE;
+
+// The name, version and help text of --help and --version.
+extern const platform::ProgramInfo DOORINFO;
 
 // Settles the node directory (from SBBSNODE, then the arguments) and the
 // option values. False when the first argument asks for the usage text; the

@@ -2,6 +2,7 @@
 // node file for the run and learns the layout of the user-name file.
 #include "kit/dropfile.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <new>
@@ -11,6 +12,7 @@
 #include "kit/output.h"
 #include "kit/shared.h"
 #include "kit/usernames.h"
+#include "platform/programinfo.h"
 #include "records/text.h"
 
 namespace kit {
@@ -81,15 +83,24 @@ std::string directory(const std::string& nodedir, std::string_view line) {
     return dir;
 }
 
-[[noreturn]] void cantopen(Kit& kit, const std::string& path) {
+// The caller sees the host's message; the sysop's log gets the reason and,
+// for the drop file, where the node directory came from.
+[[noreturn]] void cantopen(Kit& kit, const std::string& path, int error, std::string_view what,
+                           std::string_view note = {}) {
     printdirect(kit, "Can't open %s\n", path.c_str());
+    platform::logfailure(kit.program, what, path, error, note);
     endprogram(kit, 1);
 }
 
-std::string readwhole(Kit& kit, const std::string& path) {
+std::string nodedirnote(const SessionData& s) {
+    if (s.nodedirsource.empty()) return "no node directory: SBBSNODE is not set and none was given on the command line";
+    return "node directory \"" + s.nodedir + "\" from " + s.nodedirsource;
+}
+
+std::string readwhole(Kit& kit, const std::string& path, std::string_view what, std::string_view note = {}) {
     platform::File f = platform::File::open(path, platform::ACC_READ, platform::Share::denynone);
     std::string content;
-    if (!f || !f.readall(content)) cantopen(kit, path);
+    if (!f || !f.readall(content)) cantopen(kit, path, errno, what, note);
     return content;
 }
 
@@ -163,7 +174,7 @@ int namewidthof(std::string_view head) { return head.size() > 25 && head[25] == 
 namespace {
 
 void readdropfile(Kit& kit, const std::string& path) {
-    DropFileFault fault = parsedropfile(kit.session, readwhole(kit, path));
+    DropFileFault fault = parsedropfile(kit.session, readwhole(kit, path, "open the drop file", nodedirnote(kit.session)));
     if (fault.kind == 1) {
         printdirect(kit, "Allocation error 1: %u\r\n", fault.bytes);
         endprogram(kit, 1);
@@ -179,7 +190,7 @@ void readdropfile(Kit& kit, const std::string& path) {
 void readintrsbbs(Kit& kit) {
     std::string path = kit.session.nodedir + "INTRSBBS.DAT";
     if (!fileexists(path)) return;
-    TextLines in(readwhole(kit, path));
+    TextLines in(readwhole(kit, path, "open"));
     kit.session.hoststatusaddr = std::uint32_t(number(in.get()));
     platform::removefile(path);
 }
@@ -188,7 +199,9 @@ void opennodefile(Kit& kit) {
     std::string path = kit.session.ctrldir + "NODE.DAB";
     kit.nodefile = platform::File::open(path, platform::ACC_READWRITE, platform::Share::denynone);
     if (!kit.nodefile) {
+        int error = errno;
         showformat(kit, "\r\n\aError opening %s\r\n", path.c_str());
+        platform::logfailure(kit.program, "open the node file", path, error);
         endprogram(kit, 1);
     }
 }
@@ -197,7 +210,9 @@ void learnnamewidth(Kit& kit) {
     std::string path = namefilepath(kit);
     platform::File f = nopen(kit, path, platform::ACC_READ);
     if (!f) {
+        int error = errno;
         printdirect(kit, "\r\n\aError opening %s\r\n", path.c_str());
+        platform::logfailure(kit.program, "open the user-name file", path, error);
         endprogram(kit, 1);
     }
     char head[26] = {};

@@ -206,38 +206,6 @@ std::uint16_t finish(Kit& kit, Line& l, std::string& buffer, std::uint16_t mode)
     return static_cast<std::uint16_t>(buffer.size());
 }
 
-// ESC [ C and ESC [ D move the cursor; other sequences are read to their
-// final letter and dropped. A byte that cannot belong to a sequence goes
-// back to the key ring to be read as a key of its own.
-void escape(Kit& kit, Line& l)
-{
-    std::uint8_t k = waitkey(kit, 0);
-    if (k != '[') {
-        stuffkey(kit, k);
-        return;
-    }
-    bool params = false;
-    for (;;) {
-        k = waitkey(kit, 0);
-        if ((k >= '0' && k <= '9') || k == ';') {
-            params = true;
-            continue;
-        }
-        if (!isletter(k)) {
-            stuffkey(kit, k);
-            return;
-        }
-        if (!params && k == 'C' && l.cur < l.len) {
-            showtext(kit, "\x1b[C");
-            ++l.cur;
-        } else if (!params && k == 'D' && l.cur > 0) {
-            showtext(kit, "\x1b[D");
-            --l.cur;
-        }
-        return;
-    }
-}
-
 }  // namespace
 
 std::uint16_t editline(Kit& kit, std::string& buffer, std::uint16_t maxlen, std::uint16_t mode)
@@ -448,9 +416,11 @@ std::uint16_t editline(Kit& kit, std::string& buffer, std::uint16_t maxlen, std:
                 if ((mode & ED_CODES) && l.cur < l.max) putbyte(kit, l, 7);
                 break;
             case 27:
-                // On the local screen ESC gives up and leaves the buffer alone.
+                // On the local screen ESC gives up and leaves the buffer
+                // alone; on a caller's line it is the ESC key itself: the key
+                // wait has already turned the terminal's key sequences into
+                // the keys above.
                 if (local) return 0;
-                if (ansi) escape(kit, l);
                 break;
             default:
                 if (key < 32) break;

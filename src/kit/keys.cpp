@@ -3,6 +3,8 @@
 // caller is idle too long, out of time or gone.
 #include "kit/keys.h"
 
+#include <string_view>
+
 #include "kit/output.h"
 
 namespace kit {
@@ -68,6 +70,76 @@ std::uint8_t waitkeylocal(Kit& kit, std::uint16_t mode)
     }
 }
 
+// The next key of an escape sequence, waiting up to the escape pause for it;
+// 0 when none came.
+std::uint8_t sequencekey(Kit& kit)
+{
+    std::uint8_t key = pollkey(kit);
+    if (key == 0 && ringempty(kit)) {
+        kit.term->waitinput(kit.con.escapems);
+        key = pollkey(kit);
+    }
+    return key;
+}
+
+// The key that ESC starts. Terminals send their editing and cursor keys as
+// ESC [ parameters final, or ESC O final, the final byte being one from 64
+// to 126. Every such sequence is read to its final byte, so none of it is
+// typed as keys; the common ones become the editing keys the line editor
+// knows, as the local keyboard's extended keys do, and the rest are dropped
+// (0). An ESC with nothing after it is the ESC key; a key after it that
+// starts no sequence goes back to the ring to be read next.
+std::uint8_t escapekey(Kit& kit)
+{
+    std::uint8_t intro = sequencekey(kit);
+    if (intro == 0) return 27;
+    if (intro != '[' && intro != 'O') {
+        stuffkey(kit, intro);
+        return 27;
+    }
+    // The parameter bytes; only short ones name a key, longer ones are read
+    // to their end all the same.
+    char params[8];
+    std::size_t count = 0;
+    std::uint8_t final = 0;
+    for (;;) {
+        std::uint8_t b = sequencekey(kit);
+        if (b >= 64 && b <= 126) {
+            // The Linux console's function keys are ESC [ [ and a letter.
+            if (intro == '[' && b == '[' && count == 0) {
+                params[count++] = '[';
+                continue;
+            }
+            final = b;
+            break;
+        }
+        // Before the final byte, ESC [ takes only parameter and intermediate
+        // bytes (32-63), and ESC O none at all. Anything else breaks the
+        // sequence off and is a key of its own.
+        if (intro == 'O' || b < 32 || b > 63) {
+            if (b != 0) stuffkey(kit, b);
+            return 0;
+        }
+        if (count < sizeof params) params[count] = char(b);
+        ++count;
+    }
+    const std::string_view p(params, count <= sizeof params ? count : 0);
+    if (count != 0 && final != '~') return 0;
+    switch (final) {
+        case 'H': return 2;    // Home
+        case 'F': return 5;    // End
+        case 'C': return 6;    // Right
+        case 'D': return 29;   // Left
+        case '~':
+            if (p == "1" || p == "7") return 2;  // Home
+            if (p == "4" || p == "8") return 5;  // End
+            if (p == "2") return 31;             // Insert
+            if (p == "3") return 127;            // Delete
+            return 0;
+        default: return 0;
+    }
+}
+
 }  // namespace
 
 std::uint8_t editingkey(int scan)
@@ -107,6 +179,9 @@ std::uint8_t pollkey(Kit& kit)
             return editingkey(k & 0xFF);
         } else {
             key = static_cast<std::uint8_t>(k);
+            // On a UTF-8 terminal (a modern one) the Backspace key sends 127;
+            // terminal programs made for BBSes send 8 and keep 127 for Delete.
+            if (key == 127 && kit.utf8) key = 8;
         }
     }
 
@@ -140,8 +215,10 @@ std::uint8_t waitkey(Kit& kit, std::uint16_t mode)
     const std::int64_t start = kit.clock->now();
     for (;;) {
         std::uint8_t key = pollkey(kit);
-        const std::int64_t now = kit.clock->now();
         const bool idle = key == 0;
+        // A dropped sequence counts as a dropped key.
+        if (key == 27) key = escapekey(kit);
+        const std::int64_t now = kit.clock->now();
         if (key != 0) {
             if (passes(key, mode)) return withcase(key, mode);
         } else {

@@ -19,6 +19,9 @@ std::uint8_t pollkey(Kit& kit);
 // scan code (Home 2, Up 30, Left 29, Right 6, End 5, Down 13, Insert 31,
 // Delete 127); 0 for any other.
 std::uint8_t editingkey(int scan);
+// Waits for a key with the inactivity and time limits. A terminal's key
+// sequence arrives as one key: Home 2, End 5, Right 6, Left 29, Insert 31,
+// Delete 127, as from the local keyboard; other sequences are dropped.
 std::uint8_t waitkey(Kit& kit, std::uint16_t mode);
 void checktime(Kit& kit);
 void checkhost(Kit& kit);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "kit/session.h"
 #include "kit/terminal.h"
@@ -28,6 +29,10 @@ struct ConsoleState {
     std::uint16_t keywrite = 0;
     std::uint16_t warnsecs = 180;
     std::uint16_t hangupsecs = 300;
+    // How long a key wait waits for the byte after an escape before taking
+    // it as the ESC key: the bytes of a terminal's key sequence arrive
+    // together, so a lone ESC is known by the pause after it.
+    std::uint16_t escapems = 500;
     std::uint16_t msgbusy = 0;
     // DESQview version; there is no multitasker to give time to on Linux.
     std::uint16_t desqview = 0;
@@ -86,8 +91,12 @@ struct Kit {
     // Set on the local screen (startkit); empty on a caller's line.
     std::optional<LocalConsole> local;
 
-    // Translate output from code page 437 to UTF-8 (option /UTF8).
+    // Translate output from code page 437 to UTF-8 (option /UTF8); the
+    // caller's Backspace key then sends 127.
     bool utf8 = false;
+
+    // The program's name in the lines it leaves in the sysop's log.
+    std::string_view program = "vbooth";
 
     // Pop-ups of pollkey. The node functions fill these in; empty hooks do nothing.
     std::function<void(Kit&)> messagedialog;  // Ctrl-P, Ctrl-^

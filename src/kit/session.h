@@ -9,6 +9,9 @@ namespace kit {
 
 struct SessionData {
     std::string nodedir;         // ends with a separator
+    // Where nodedir came from, for the sysop's log when the drop file is not
+    // there: "SBBSNODE", "the command line", or empty for neither.
+    std::string nodedirsource;
     std::string callername;      // up to 25
     std::string systemname;      // up to 40
     std::string sysopname;       // up to 40

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <new>
 
 #include "kit/localconsole.h"
@@ -42,12 +43,15 @@ platform::File nopen(Kit& kit, std::string_view path, unsigned access) {
         }
         f = platform::File::open(path, access, share, &err);
     }
+    // The caller's messages must not lose the reason of a failed open.
+    int error = errno;
     std::string shown(path);
     if (f && kit.local && retries > 0)
         showformat(kit, "\r\n!$!$!$ NOPEN COLLISION - File: %s Count: %d\r\n", shown.c_str(), retries);
     else if (f && retries > nopen_collisionreport)
         showformat(kit, "\r\nNOPEN COLLISION - File: %s Count: %d\r\n", shown.c_str(), retries);
     if (!f && err == OpenError::denied) showtext(kit, "\a\r\nNOPEN: ACCESS DENIED\r\n\a");
+    errno = error;
     return f;
 }
 

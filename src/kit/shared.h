@@ -15,8 +15,8 @@ namespace kit {
 
 // Opens with the share mode of the access (read-only: deny-write; any
 // writing: deny-all), retrying an access-denied open as the system always has.
-// An invalid File stands for the failed open (-1). On the sysop's screen
-// every collision is reported, not only long ones.
+// An invalid File stands for the failed open (-1); errno then tells why. On
+// the sysop's screen every collision is reported, not only long ones.
 platform::File nopen(Kit& kit, std::string_view path, unsigned access);
 
 // Shows a whole text file (attribute codes work, Ctrl-C stops it). The path

@@ -113,7 +113,10 @@ int runprogram(const std::string& program, const std::vector<std::string>& argv)
     pid_t pid;
     int rc = posix_spawn(&pid, path.c_str(), nullptr, &attr, args.data(), environ);
     posix_spawnattr_destroy(&attr);
-    if (rc != 0) return -1;
+    if (rc != 0) {
+        errno = rc;
+        return -1;
+    }
 
     int status;
     while (waitpid(pid, &status, 0) < 0)

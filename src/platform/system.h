@@ -29,7 +29,8 @@ bool changedir(std::string_view dir);
 // Runs `program` (a path, looked up like every other; no PATH search) with
 // the argument vector `argv` (argv[0] included) in the current directory,
 // without a shell, and waits for it. Returns the exit status (128 + the
-// signal number when a signal ended it), or -1 when it could not be started.
+// signal number when a signal ended it), or -1 when it could not be started
+// (errno tells why).
 int runprogram(const std::string& program, const std::vector<std::string>& argv);
 
 // Process id (for temporary names and logs).

@@ -1,6 +1,8 @@
 // --help and --version; any other argument is a mistake.
 #include "sysop/commandline.h"
 
+#include <cstdio>
+
 #include "sysop/sysopstate.h"
 
 namespace sysop {
@@ -32,18 +34,14 @@ constexpr const char* USAGE =
 
 }  // namespace
 
-int readcommandline(const std::vector<std::string>& args, std::string& out, std::string& err)
+const platform::ProgramInfo SYSOPINFO = {"vsysop", SYSOPVERSION, USAGE};
+
+int readcommandline(const std::vector<std::string>& args)
 {
     if (args.empty()) return -1;
-    if (args.size() == 1 && args[0] == "--help") {
-        out = USAGE;
-        return 0;
-    }
-    if (args.size() == 1 && args[0] == "--version") {
-        out = std::string("vsysop (CreditBooth) ") + SYSOPVERSION + "\n";
-        return 0;
-    }
-    err = "vsysop: unknown argument \"" + args[0] + "\"\n" + USAGE;
+    if (platform::answerinfo(SYSOPINFO, args)) return 0;
+    std::string err = "vsysop: unknown argument \"" + args[0] + "\"\n" + USAGE;
+    std::fputs(err.c_str(), stderr);
     return 2;
 }
 

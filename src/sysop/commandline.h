@@ -5,10 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/programinfo.h"
+
 namespace sysop {
 
-// -1 when the utility should start; otherwise the exit code, with the text
-// for standard output in `out` or for standard error in `err`.
-int readcommandline(const std::vector<std::string>& args, std::string& out, std::string& err);
+// The name, version and help text of --help and --version.
+extern const platform::ProgramInfo SYSOPINFO;
+
+// -1 when the utility should start; otherwise the exit code, after --help
+// or --version was answered on standard output or a wrong argument reported
+// on standard error.
+int readcommandline(const std::vector<std::string>& args);
 
 }  // namespace sysop

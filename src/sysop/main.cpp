@@ -14,13 +14,8 @@
 
 int main(int argc, char** argv)
 {
-    std::string out, err;
-    int code = sysop::readcommandline(std::vector<std::string>(argv + 1, argv + argc), out, err);
-    if (code >= 0) {
-        std::fputs(out.c_str(), stdout);
-        std::fputs(err.c_str(), stderr);
-        return code;
-    }
+    int code = sysop::readcommandline(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    if (code >= 0) return code;
     platform::loadfaultsfromenv();
     std::string why;
     kit::ScreenDevice* device = sysop::cursesdevice(why);

@@ -34,6 +34,7 @@ const std::string TITLE = "\x1b[2J\x1b[H" + BANNER;
 struct Ran {
     int code = -1;
     std::string out;
+    std::string err;  // standard error: the lines for the sysop's log
 };
 
 class Dialer : public ::testing::Test {
@@ -56,9 +57,10 @@ protected:
         o.argv = {door + "vdialer"};
         o.argv.insert(o.argv.end(), args.begin(), args.end());
         o.cwd = tmp.path();
+        o.errfile = tmp.path() + "stderr.txt";
         testing_support::PtyProgram p(o);
         std::optional<int> code = p.exitcode(30000);
-        return Ran{code.value_or(-1), p.output()};
+        return Ran{code.value_or(-1), p.output(), p.errors()};
     }
 
     // The request the door leaves for a caller: card digits, MMYY, amount.
@@ -217,6 +219,8 @@ TEST_F(Dialer, AnswerThatMissesAnInvoiceFileKeepsTheRequestForTheNextRun) {
     Ran r = run({"TELEPC", "/NODE1.CFG"}, "PERM.INV:short:1:3");
     EXPECT_EQ(r.code, 0);
     EXPECT_NE(r.out.find("\aERROR: Unable to write " + door + "PERM.INV"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "vdialer: cannot write " + door +
+                         "PERM.INV: No space left on device (the request stays for the next run)\n");
     vorlan.answer(0, "APPROVED 0042");
     EXPECT_EQ(readfile(door + "VORLAN.INV"), vorlan.bytes);
     EXPECT_EQ(readfile(door + "PERM.INV"), perm.bytes);
@@ -328,6 +332,8 @@ TEST_F(Dialer, MissingResponseStopsTheRunAndTheNextRunRetries) {
     Ran r = run();
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.out, TITLE + "\aERROR: Unable to read RESPONSE.TXT");
+    EXPECT_EQ(r.err, "vdialer: cannot read the authoriser's answer " + telepc +
+                         "RESPONSE.TXT: No such file or directory (the request stays for the next run)\n");
     EXPECT_EQ(readfile(door + "VORLAN.INV"), inv.bytes);
     EXPECT_EQ(readfile(door + "3.REQ"), req);
     expectclean();
@@ -351,6 +357,7 @@ TEST_F(Dialer, MissingAuthoriserStopsTheRun) {
     Ran r = run();
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.out, TITLE + "\aERROR: Unable to run TELEPC-B.EXE\r\n");
+    EXPECT_EQ(r.err, "vdialer: cannot start the authoriser " + telepc + "TELEPC-B: Permission denied\n");
     EXPECT_EQ(readfile(door + "3.REQ"), req);
     EXPECT_EQ(readfile(door + "VORLAN.INV"), inv.bytes);
     expectclean();
@@ -359,19 +366,58 @@ TEST_F(Dialer, MissingAuthoriserStopsTheRun) {
     r = run();
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.out, TITLE + "\aERROR: Unable to find TELEPC-B.EXE\r\n");
+    EXPECT_EQ(r.err, "vdialer: cannot find the authoriser " + telepc +
+                         "TELEPC-B.EXE: No such file or directory (nor telepc-b, in any letter case)\n");
     EXPECT_EQ(readfile(door + "3.REQ"), req);
     expectclean();
 }
 
 TEST_F(Dialer, IncorrectAuthoriserPath) {
     request(3, "3333");
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"NOWHERE"}, std::vector<std::string>{}}) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"NOWHERE"}, "vdialer: cannot change to the authoriser directory " + tmp.path() +
+                          "NOWHERE: No such file or directory\n"},
+        {{}, "vdialer: no authoriser directory given (see vdialer --help)\n"},
+    };
+    for (const auto& [args, err] : cases) {
         Ran r = run(args);
         EXPECT_EQ(r.code, 1);
         EXPECT_EQ(r.out, "\r\nIncorrect path to TelePC given!\a");
+        EXPECT_EQ(r.err, err);
         EXPECT_TRUE(exists(door + "3.REQ"));
         EXPECT_FALSE(exists(door + "VDIALER.LOC"));
     }
+}
+
+TEST_F(Dialer, LockFileThatCannotBeMadeStopsTheRun) {
+    std::string req = request(3, "3333");
+    Ran r = run({"TELEPC", "/NODE1.CFG"}, "VDIALER.LOC:denyopen");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "vdialer: cannot create the lock file " + door + "VDIALER.LOC: Permission denied\n");
+    EXPECT_EQ(readfile(door + "3.REQ"), req);
+    EXPECT_TRUE(authlog().empty());
+}
+
+// --help and --version as the only argument; anywhere else they are what
+// they always were (here a configuration name and a directory).
+TEST_F(Dialer, HelpAndVersion) {
+    request(2, "2222");
+    Ran help = run({"--help"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_EQ(help.out.rfind("Usage: vdialer [AUTHDIR] /[CONFIG]\n", 0), 0u) << help.out;
+    for (const char* part : {"  /?  ", "  --help  ", "  --version  ", "Exit status:", "  0  ", "  1  ", "vdialer(8)"})
+        EXPECT_NE(help.out.find(part), std::string::npos) << part;
+    Ran version = run({"--version"});
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.out, "vdialer (CreditBooth) 2.20c\n");
+    EXPECT_TRUE(authlog().empty());
+    EXPECT_TRUE(exists(door + "2.REQ"));
+
+    Ran notalone = run({"--version", "TELEPC"});
+    EXPECT_EQ(notalone.code, 0);
+    EXPECT_EQ(notalone.out, TITLE);
+    EXPECT_EQ(authlog().size(), 1u);
 }
 
 // The whole road of an order in callout mode: a caller buys a validation set

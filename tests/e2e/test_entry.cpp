@@ -147,6 +147,34 @@ TEST_F(Entry, FirstEntrySavesTheRecordAndConfirmingGrantsTheAllowance) {
     quit();
 }
 
+// A caller on a Linux terminal (/UTF8): Backspace sends 127, and Home,
+// Delete, Insert and the arrows send escape sequences; none of it is typed
+// into the fields.
+TEST_F(Entry, KeysOfALinuxTerminal) {
+    start({"/UTF8"});
+    for (auto [prompt, keys] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"Command: ", "V"},
+             {"North America or Hawaii (Y/n) ? ", "Y"},
+             {"as it appears on your card\r\n: ", "john q publicx\x7f\x1b[H\x1b[3~\x1b[2~j\x1b[F\r"},
+             {"include any apartment number\r\n: ", "12 elm stree\x1b[1~\x1b[4~t\r"},
+             {"Enter your city: ", "springfieldd\x7f\x1bOH\x1bOF\r"},
+             {"Enter your 2 letter state abbreviation: ", "il\r"},
+             {"Enter your zip code: ", "6271\x1bOD\x1b[2~0\r"},
+             {"[AAA-PPP-SSSS]: ", "217556123\x1b[7~\x1b[8~4\r"},
+             {"Select an option [Q to Abort]: ", "\x1b[2~\x1b[3~V"},
+             {"[XXXX-XXXX-XXXX-XXXX]: ", "4111 1111 1111 1112\x7f" "1\r"},
+             {"Enter the expiration date (MM/YY): ", "1279\r"},
+         }) {
+        ASSERT_TRUE(answer(prompt, keys)) << prompt;
+    }
+    ASSERT_TRUE(door->waitforplain(wire("\r\n     1] John Q Public\r\n     2] 12 Elm Street\r\n"
+                                   "        Springfield, IL 62701\r\n     3] 217-556-1234\r\n"
+                                   "     4] VISA 4111-1111-1111-1111  Exp. 12/79\r\n\r\n")));
+    ASSERT_TRUE(answer(FORMPROMPT, "A"));
+    ASSERT_TRUE(door->waitforplain(wire("Command: ")));
+    quit();
+}
+
 TEST_F(Entry, AbroadCallerGetsLongerStateAndPhone) {
     start();
     for (auto [prompt, keys] : std::initializer_list<std::pair<const char*, const char*>>{

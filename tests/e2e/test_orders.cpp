@@ -343,6 +343,26 @@ TEST_F(Orders, NewApplicantPaysTheFeeAndIsNotUpgraded) {
     EXPECT_EQ(record().validatedamount, 3500);
 }
 
+// Without /LEVEL= nobody is a new applicant: a caller whose level is above
+// 127 (negative as a signed byte) pays and must be upgraded, at the level the
+// host gave, and pays no applicant fee.
+TEST_F(Orders, HighLevelCallerWithoutLevelOptionIsUpgraded) {
+    t.caller.level = 200;
+    t.bbs.writedoorfile("NOVAL.TXT", "New applicants are upgraded by the sysop.\r\n");
+    enter({"/EXTRA=5"});
+    buyblocks("1", "3");
+    place();
+    quit();
+
+    EXPECT_EQ(door->plain().find("New applicants are upgraded"), std::string::npos);
+    EXPECT_EQ(t.bbs.nodefile(1, "MODUSER.DAT"), moduser({"3145728", "200", "", "", "", "", "", "", "", "", ""}));
+    std::string inv = t.doorfile("VORLAN.INV");
+    EXPECT_EQ(inv, invoice(41, dateof(inv), "VALIDATED",
+                           {creditrow("003", "Credit Blocks (3 million credits total)", "     5.00", "    15.00")},
+                           "    15.00", "", "    15.00"));
+    EXPECT_EQ(record().validatedamount, 3500);
+}
+
 TEST_F(Orders, CalloutModeLeavesTheRequestAndRefusesTheNextOrder) {
     t.caller.number = 7;
     t.cfg->options = records::OPT_VISA | records::OPT_CALLOUT;
@@ -562,6 +582,9 @@ TEST_F(Orders, FailedModUserWriteKeepsTheFileAndEndsTheDoor) {
     leave("Y");
     ASSERT_TRUE(door->waitforplain("Error writing " + path));
     EXPECT_EQ(door->exitcode(), 1);
+    EXPECT_EQ(door->errors(), "vbooth: cannot write " + t.bbs.nodedir(1) +
+                                  "MODUSER.TMP: No space left on device (written there first, then renamed to "
+                                  "MODUSER.DAT)\n");
     EXPECT_EQ(hostbbs::readfile(path), "from an earlier order\r\r\n");
     EXPECT_FALSE(hostbbs::exists(t.bbs.nodedir(1) + "MODUSER.TMP"));
     EXPECT_FALSE(t.doorexists("VORLAN.INV"));
@@ -600,10 +623,26 @@ TEST_F(Orders, UnwritableModUserEndsTheDoorBeforeAnythingElse) {
     leave("Y");
     ASSERT_TRUE(door->waitforplain("Can't open " + t.bbs.nodedir(1) + "MODUSER.DAT"));
     EXPECT_EQ(door->exitcode(), 1);
+    EXPECT_EQ(door->errors(), "vbooth: cannot rename " + t.bbs.nodedir(1) + "MODUSER.TMP to " + t.bbs.nodedir(1) +
+                                  "MODUSER.DAT: Is a directory\n");
     EXPECT_FALSE(t.doorexists("VORLAN.INV"));
     EXPECT_EQ(t.doorfile("INVOICE.NUM"), numberfile(41));
     EXPECT_EQ(bytesof(record()), bytesof(acct));
     EXPECT_FALSE(hostbbs::exists(t.bbs.nodedir(1) + "MODUSER.TMP"));
+}
+
+// A node directory the door may not write in: the caller sees the host's
+// message, the sysop's log why.
+TEST_F(Orders, ModUserInAClosedNodeDirectoryIsReportedToTheSysop) {
+    enter({}, {"BOOTH_FAULTS=MODUSER.TMP:denyopen"});
+    buyblocks("1", "3");
+    leave("Y");
+    ASSERT_TRUE(door->waitforplain("Can't open " + t.bbs.nodedir(1) + "MODUSER.DAT"));
+    EXPECT_EQ(door->exitcode(), 1);
+    EXPECT_EQ(door->errors(), "vbooth: cannot create " + t.bbs.nodedir(1) +
+                                  "MODUSER.TMP: Permission denied (written there first, then renamed to "
+                                  "MODUSER.DAT)\n");
+    EXPECT_FALSE(t.doorexists("VORLAN.INV"));
 }
 
 // Two callers on two nodes confirm their orders at the same moment: each

@@ -39,6 +39,8 @@ struct EarlyEnd {
     std::vector<std::string> args;
     const char* expected;
     int code;
+    // The line the sysop's log gets on standard error (none when empty).
+    std::function<std::string(const DoorTree&)> err = nullptr;
 };
 
 void PrintTo(const EarlyEnd& e, std::ostream* os) { *os << e.name; }
@@ -53,6 +55,7 @@ TEST_P(DoorEndsEarly, ShowsWhyAndExits) {
     EXPECT_TRUE(door->waitforplain(e.expected));
     EXPECT_EQ(door->exitcode(), e.code);
     EXPECT_EQ(door->plain().find("Command:"), std::string::npos) << door->plain();
+    EXPECT_EQ(door->errors(), e.err ? e.err(t) : std::string());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -60,17 +63,107 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         EarlyEnd{"Guest", [](DoorTree& t) { t.caller.name = "Guesthouse Jim"; }, {},
                  "Guest accounts not allowed in here!", 0},
-        EarlyEnd{"NoConfig", [](DoorTree& t) { t.cfg.reset(); }, {}, "Error opening config file", 1},
+        EarlyEnd{"NoConfig", [](DoorTree& t) { t.cfg.reset(); }, {}, "Error opening config file", 1,
+                 [](const DoorTree& t) {
+                     return "vbooth: cannot open the configuration " + t.bbs.doordir() +
+                            "VBOOTH.CFG: No such file or directory\n";
+                 }},
         EarlyEnd{"Usage", nullptr, {"/?"}, "Usage: VBOOTH", 0},
         // A node directory named on the command line replaces SBBSNODE.
-        EarlyEnd{"NoDropFile", nullptr, {"nosuchnode"}, "Can't open nosuchnode", 1},
+        EarlyEnd{"NoDropFile", nullptr, {"nosuchnode"}, "Can't open nosuchnode", 1,
+                 [](const DoorTree& t) {
+                     return "vbooth: cannot open the drop file " + t.bbs.doordir() +
+                            "nosuchnode/XTRN.DAT: No such file or directory (node directory \"nosuchnode/\" from "
+                            "the command line)\n";
+                 }},
         EarlyEnd{"NoNodeFile",
                  [](DoorTree& t) { std::filesystem::remove(t.bbs.ctrldir() + "NODE.DAB"); }, {},
-                 "Error opening", 1},
+                 "Error opening", 1,
+                 [](const DoorTree& t) {
+                     return "vbooth: cannot open the node file " + t.bbs.ctrldir() +
+                            "NODE.DAB: No such file or directory\n";
+                 }},
         EarlyEnd{"NoUserFile",
                  [](DoorTree& t) { std::filesystem::remove(t.bbs.datadir() + "USER/NAME.DAT"); }, {},
-                 "Error opening", 1}),
+                 "Error opening", 1,
+                 [](const DoorTree& t) {
+                     return "vbooth: cannot open the user-name file " + t.bbs.datadir() +
+                            "USER/NAME.DAT: No such file or directory\n";
+                 }},
+        EarlyEnd{"UnreadableDropFile",
+                 [](DoorTree& t) {
+                     // A directory where the drop file should be: it exists
+                     // but cannot be read, and the reason says so.
+                     std::filesystem::create_directory(t.bbs.nodedir(2) + "XTRN.DAT");
+                 },
+                 {"../NODE2"}, "Can't open ../NODE2/XTRN.DAT", 1,
+                 [](const DoorTree& t) {
+                     return "vbooth: cannot open the drop file " + t.bbs.doordir() +
+                            "../NODE2/XTRN.DAT: Is a directory (node directory \"../NODE2/\" from the command "
+                            "line)\n";
+                 }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Where the node directory came from decides what the sysop has to mend:
+// the host's SBBSNODE, the door's command line, or neither.
+TEST(Startup, MissingDropFileNamesWhereTheNodeDirectoryCameFrom) {
+    DoorTree t;
+    t.prepare();
+    std::filesystem::remove(t.bbs.nodedir(1) + "XTRN.DAT");
+    const std::string missing = ": No such file or directory";
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> env;
+        std::vector<std::string> unset;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{}, {"SBBSNODE=" + t.bbs.nodedir(1)}, {},
+         "vbooth: cannot open the drop file " + t.bbs.nodedir(1) + "XTRN.DAT" + missing + " (node directory \"" +
+             t.bbs.nodedir(1) + "\" from SBBSNODE)\n"},
+        {{t.bbs.nodedir(1)}, {}, {"SBBSNODE"},
+         "vbooth: cannot open the drop file " + t.bbs.nodedir(1) + "XTRN.DAT" + missing + " (node directory \"" +
+             t.bbs.nodedir(1) + "\" from the command line)\n"},
+        {{"/UTF8"}, {}, {"SBBSNODE"},
+         "vbooth: cannot open the drop file " + t.bbs.doordir() + "XTRN.DAT" + missing +
+             " (no node directory: SBBSNODE is not set and none was given on the command line)\n"},
+    };
+    for (const Case& c : cases) {
+        PtyOptions o;
+        o.argv = {programpath("vbooth")};
+        o.argv.insert(o.argv.end(), c.args.begin(), c.args.end());
+        o.env = c.env;
+        o.unsetenv = c.unset;
+        o.cwd = t.bbs.doordir();
+        o.errfile = t.tmp.path() + "stderr.txt";
+        PtyProgram door(o);
+        EXPECT_TRUE(door.waitforplain("Can't open "));
+        EXPECT_EQ(door.exitcode(), 1);
+        EXPECT_EQ(door.errors(), c.err);
+    }
+}
+
+// --help and --version as the only argument; they are no node directories.
+// With other arguments "--help" is a node directory as any word is.
+TEST(Startup, HelpAndVersion) {
+    DoorTree t;
+    auto help = t.start({"--help"});
+    EXPECT_EQ(help->exitcode(), 0);
+    EXPECT_EQ(help->output().rfind("Usage: vbooth [NODEDIR] [OPTION]...\n", 0), 0u) << help->output();
+    for (const char* part : {"  /C=x  ", "  /NOCHECK  ", "  /LEVEL=n  ", "  /EXTRA=n  ", "  /UTF8  ", "  /?  ",
+                             "  --help  ", "  --version  ", "Environment:", "  SBBSNODE  ", "Exit status:", "  0  ",
+                             "  1  ", "vbooth(1)"})
+        EXPECT_NE(help->output().find(part), std::string::npos) << part;
+    EXPECT_EQ(help->output().find('\x1b'), std::string::npos);
+
+    auto version = t.start({"--version"});
+    EXPECT_EQ(version->exitcode(), 0);
+    EXPECT_EQ(version->output(), "vbooth (CreditBooth) 2.20c\n");
+
+    auto asdir = t.start({"--help", "/NOCHECK"});
+    EXPECT_TRUE(asdir->waitforplain("Can't open --help/XTRN.DAT"));
+    EXPECT_EQ(asdir->exitcode(), 1);
+}
 
 TEST(Startup, UsageOnlyAsFirstArgument) {
     DoorTree t;

@@ -15,7 +15,12 @@ std::unique_ptr<PtyProgram> startdoor(const hostbbs::HostBbs& bbs, int node, con
     o.env.push_back("SBBSNODE=" + bbs.nodedir(node));
     o.env.insert(o.env.end(), env.begin(), env.end());
     o.cwd = bbs.doordir();
+    o.errfile = errfilepath(bbs, node);
     return std::make_unique<PtyProgram>(o);
+}
+
+std::string errfilepath(const hostbbs::HostBbs& bbs, int node) {
+    return bbs.root() + "vbooth-node" + std::to_string(node) + ".stderr";
 }
 
 void seatcaller(hostbbs::HostBbs& bbs, const hostbbs::Caller& caller) {

@@ -21,6 +21,10 @@ std::unique_ptr<PtyProgram> startdoor(const hostbbs::HostBbs& bbs, int node,
                                       const std::vector<std::string>& args = {},
                                       const std::vector<std::string>& env = {});
 
+// Where startdoor sends the door's standard error (the sysop's log); the
+// PtyProgram's errors() reads it.
+std::string errfilepath(const hostbbs::HostBbs& bbs, int node);
+
 // Path of a program built next to the door (vbooth, vdialer...).
 std::string programpath(const std::string& name);
 

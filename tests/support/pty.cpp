@@ -62,13 +62,24 @@ PtyProgram::PtyProgram(const PtyOptions& o) {
     std::vector<char*> argp = pointers(argv), envp = pointers(env);
     std::string cwd = o.cwd;
 
+    int errfd = -1;
+    if (!o.errfile.empty()) {
+        errfd = ::open(o.errfile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (errfd < 0) throw std::runtime_error(o.errfile + ": " + std::strerror(errno));
+        errfile_ = o.errfile;
+    }
+
     winsize ws{};
     ws.ws_row = o.rows;
     ws.ws_col = o.cols;
     int master = -1;
     pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
-    if (pid < 0) throw std::runtime_error(std::string("forkpty: ") + std::strerror(errno));
+    if (pid < 0) {
+        if (errfd >= 0) close(errfd);
+        throw std::runtime_error(std::string("forkpty: ") + std::strerror(errno));
+    }
     if (pid == 0) {
+        if (errfd >= 0) dup2(errfd, 2);
         termios t;
         if (tcgetattr(0, &t) == 0) {
             cfmakeraw(&t);
@@ -78,6 +89,7 @@ PtyProgram::PtyProgram(const PtyOptions& o) {
         execve(argp[0], argp.data(), envp.data());
         _exit(127);
     }
+    if (errfd >= 0) close(errfd);
     pid_ = pid;
     master_ = master;
     // Later children must not inherit this master, or closing it here would
@@ -179,6 +191,16 @@ bool PtyProgram::reap(bool block) {
 }
 
 std::string PtyProgram::plain() const { return stripansi(out_); }
+
+std::string PtyProgram::errors() const {
+    std::string text;
+    int fd = errfile_.empty() ? -1 : ::open(errfile_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return text;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) text.append(buf, std::size_t(n));
+    close(fd);
+    return text;
+}
 
 void PtyProgram::hangup() {
     if (master_ >= 0) {

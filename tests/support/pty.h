@@ -24,6 +24,9 @@ struct PtyOptions {
     std::vector<std::string> env;        // "NAME=value": added to or replacing the inherited environment
     std::vector<std::string> unsetenv;   // names dropped from the inherited environment
     std::string cwd;                     // working directory ("" keeps the test's)
+    // Standard error goes to this file (made anew) instead of the terminal,
+    // so a test reads the sysop's log apart from what the caller sees.
+    std::string errfile;
     unsigned short rows = 24, cols = 80;
 };
 
@@ -49,6 +52,8 @@ public:
     // Every byte the program wrote so far, raw, and without ANSI escapes.
     const std::string& output() const { return out_; }
     std::string plain() const;
+    // What the program wrote to standard error so far (with an errfile).
+    std::string errors() const;
 
     // Closes the master side: the program's terminal hangs up.
     void hangup();
@@ -74,6 +79,7 @@ private:
     std::optional<int> status_;
     rusage usage_{};
     std::string out_;
+    std::string errfile_;
     std::size_t rawpos_ = 0;
     std::size_t plainpos_ = 0;
 };

@@ -38,15 +38,25 @@ public:
     void type(std::string_view s) {
         for (unsigned char c : s) keys.push_back(c);
     }
+    // The caller stops typing for a while: the program's next wait for
+    // input passes without a key, and the keys typed after come later.
+    void pause() { keys.push_back(PAUSE); }
     void put(std::string_view bytes) override { out.append(bytes); }
     int readkey() override {
         if (keys.empty()) return -1;
+        if (keys.front() == PAUSE) {
+            // Over once a wait has run out in it.
+            if (waited_) keys.pop_front();
+            waited_ = false;
+            return -1;
+        }
         int k = keys.front();
         keys.pop_front();
         return k;
     }
     void waitinput(int ms) override {
-        if (keys.empty()) clock_.t += (ms + 999) / 1000;
+        waited_ = !keys.empty() && keys.front() == PAUSE;
+        if (waited_ || keys.empty()) clock_.t += (ms + 999) / 1000;
     }
     bool gone() override { return hungup && keys.empty(); }
     bool takebreak() override {
@@ -61,7 +71,9 @@ public:
     }
 
 private:
+    static constexpr int PAUSE = -1;
     ScriptClock& clock_;
+    bool waited_ = false;
 };
 
 // A kit wired to a script terminal and clock; the program's end throws

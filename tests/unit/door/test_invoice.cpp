@@ -126,6 +126,7 @@ TEST_F(InvoiceFixture, TaxIsTakenOnceOnTheSubTotalForTheTaxState) {
 TEST_F(InvoiceFixture, NewApplicantsPayTheFee) {
     ds.applicantfee = 50;
     ds.applicantlevel = 20;
+    ds.levelgiven = true;
     ds.kit.session.level = 10;
     std::string text = invoice({0, 0, 60});
     EXPECT_NE(text.find("\r\n001 New Applicant Fee" + blanks(33) + "        .50        .50"), std::string::npos);

@@ -82,6 +82,11 @@ TEST_F(ModUserFixture, SetsNeverLowerTheLevel) {
     ds.kit.session.level = 0;
     ds.valsets[1].level = 0;
     EXPECT_EQ(linesof(door::modusertext(ds, NOW))[1], "");
+    // A level above 127 is the host's number, never a negative byte, and a
+    // set below it does not lower it.
+    ds.kit.session.level = std::int8_t(200 - 256);
+    ds.valsets[1].level = 60;
+    EXPECT_EQ(linesof(door::modusertext(ds, NOW))[1], "200");
 }
 
 TEST(NewExpiration, CountsFromTheLaterOfExpirationAndNow) {

@@ -156,6 +156,75 @@ TEST(Editor, EditingKeysOnAnAnsiTerminal)
     }
 }
 
+// The editing keys of today's terminals, as xterm, the Linux console and
+// BBS terminal programs send them, whatever the terminal's cursor key mode.
+TEST(Editor, TerminalKeySequences)
+{
+    struct Seq {
+        const char* name;
+        std::string bytes;
+    };
+    const Seq home[] = {{"ESC [ H", "\x1b[H"}, {"ESC [ 1 ~", "\x1b[1~"}, {"ESC [ 7 ~", "\x1b[7~"}, {"ESC O H", "\x1bOH"}};
+    const Seq end[] = {{"ESC [ F", "\x1b[F"}, {"ESC [ 4 ~", "\x1b[4~"}, {"ESC [ 8 ~", "\x1b[8~"}, {"ESC O F", "\x1bOF"}};
+    const Seq ignored[] = {{"up", "\x1b[A"},          {"down", "\x1bOB"},           {"F1", "\x1bOP"},
+                           {"F5", "\x1b[15~"},        {"page up", "\x1b[5~"},       {"ctrl-left", "\x1b[1;5D"},
+                           {"shift-delete", "\x1b[3;2~"}, {"linux F1", "\x1b[[A"}, {"any final byte", "\x1b[2x"},
+                           {"long parameters", "\x1b[1;2;3;4;5;6;7;8;9~"}};
+    using std::string;
+    std::vector<EditCase> cases;
+    for (const Seq& q : home) cases.push_back({q.name, "abc" + q.bytes + "X\r", 20, 0, "Xbc"});
+    for (const Seq& q : end) cases.push_back({q.name, string("abc") + HOME + q.bytes + "d\r", 20, 0, "abcd"});
+    for (const Seq& q : ignored) cases.push_back({q.name, "ab" + q.bytes + "c\r", 20, 0, "abc"});
+    cases.push_back({"ESC [ 3 ~ deletes", string("abc") + HOME + "\x1b[3~\r", 20, 0, "bc"});
+    cases.push_back({"ESC [ 2 ~ inserts", string("abc") + HOME + "\x1b[2~X\r", 20, 0, "Xabc"});
+    cases.push_back({"ESC O C and ESC O D move", "abc\x1bOD\x1bODX\x1bOCY\r", 20, 0, "aXcY"});
+    // A byte that cannot belong to a sequence breaks it off and is a key.
+    cases.push_back({"broken off", "ab\x1b[2\x08" "c\r", 20, 0, "ac"});
+    for (const EditCase& c : cases) {
+        Editor e;
+        e.edit(c.keys, c.maxlen, c.mode);
+        EXPECT_EQ(e.buffer, c.result) << c.what;
+        EXPECT_EQ(e.screen.line(0), c.result) << c.what << ": " << testing::PrintToString(e.out);
+    }
+
+    // ESC with nothing after it within the pause is the ESC key (ignored
+    // here), and what comes later is typed.
+    Editor lone;
+    lone.term.type("ab\x1b");
+    lone.term.pause();
+    EXPECT_EQ(lone.edit("[c\r", 20, 0), 4);
+    EXPECT_EQ(lone.buffer, "ab[c");
+}
+
+// Backspace sends 127 on a modern (UTF-8) terminal, 8 in BBS terminal
+// programs, which send 127 for Delete.
+TEST(Editor, ByteOneTwentySevenIsBackspaceOnlyUnderUtf8)
+{
+    using std::string;
+    Editor utf8;
+    utf8.kit.utf8 = true;
+    utf8.edit(string("abcd\x7f") + LEFT + "\x7f" + HOME + "\x1b[3~\r", 20, 0);
+    EXPECT_EQ(utf8.buffer, "c");
+    EXPECT_EQ(utf8.screen.line(0), "c");
+
+    Editor dos;
+    dos.edit(string("abcd\x7f") + LEFT + "\x7f" + BS + "\r", 20, 0);
+    EXPECT_EQ(dos.buffer, "ab");
+    EXPECT_EQ(dos.screen.line(0), "ab");
+
+    // Menus and number entry take it the same way.
+    Editor menu;
+    menu.kit.utf8 = true;
+    std::string keys = "q";
+    menu.term.type("13\x7f" "2\r");
+    EXPECT_EQ(kit::choosekey(menu.kit, keys, 999), kit::CK_NUMBER | 12);
+    menu.term.type("45\x7f\x7f" "7\r");
+    EXPECT_EQ(kit::readnumber(menu.kit, 1000), 7);
+    Editor dosmenu;
+    dosmenu.term.type("45\x7f" "\r");
+    EXPECT_EQ(kit::readnumber(dosmenu.kit, 1000), 45);
+}
+
 TEST(Editor, InsertModeShowsItsMarkAndTheFinalRedrawClearsIt)
 {
     Editor e;
@@ -283,11 +352,13 @@ TEST(Editor, EditingTheBufferInAField)
 TEST(Editor, WithoutAnsiTheCursorStaysAtTheEnd)
 {
     Editor e(false);
-    std::string keys = std::string("abc") + HOME + END + RIGHT + LEFT + NEXTW + PREVW + "\x19" + INS + "\x1b[D" + "d\r";
-    EXPECT_EQ(e.edit(keys, 10, kit::ED_FIELD), 6);
-    EXPECT_EQ(e.buffer, "abc[Dd");
+    // A terminal's key sequences are keys here too, never typed text.
+    std::string keys = std::string("abc") + HOME + END + RIGHT + LEFT + NEXTW + PREVW + "\x19" + INS + "\x1b[D" +
+                       "\x1b[1~" + "d\r";
+    EXPECT_EQ(e.edit(keys, 10, kit::ED_FIELD), 4);
+    EXPECT_EQ(e.buffer, "abcd");
     EXPECT_EQ(e.out.find('\x1b'), std::string::npos) << testing::PrintToString(e.out);
-    EXPECT_EQ(e.screen.line(0), "abc[Dd");
+    EXPECT_EQ(e.screen.line(0), "abcd");
 
     Editor redraw(false);
     redraw.edit("abc\x12\r", 10, 0);
@@ -316,6 +387,9 @@ TEST(Editor, ChooseKey)
         {"99999", 100000, N | 99999, "99999\r\n"},
         {"100000", 100000, N | 100000, "100000\r\n"},
         {"4294967295", 4294967295u, N | 4294967295u, "4294967295\r\n"},
+        // Key sequences are keys of their own: their digits are no digits.
+        {"1\x1b[3~\x1b[H\x1b[24~2", 12, N | 12, "12\r\n"},
+        {"\x1bOH\x1b[2~a", 12, 'A', "A\r\n"},
     };
     for (const ChooseCase& c : cases) {
         Editor e;
@@ -352,6 +426,8 @@ TEST(Editor, ReadNumber)
         {"100001\r", 100000, 10000, "10000\r\n"},
         {"100000", 100000, 100000, "100000\r\n"},
         {"2147483647", 2147483647, 2147483647, "2147483647\r\n"},
+        {"1\x1b[3~\x1b[4~0\x1b[15~\r", 100, 10, "10\r\n"},
+        {"\x1b[1;5C9\r", 100, 9, "9\r\n"},
     };
     for (const NumberCase& c : cases) {
         Editor e;

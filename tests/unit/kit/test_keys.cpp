@@ -163,6 +163,12 @@ TEST(Keys, WaitKeyFilters)
         {kit::WK_LETTERS, "5 .b", 'b'},
         {kit::WK_LETTERS | kit::WK_UPPER, "1x", 'X'},
         {kit::WK_LETTERS, "\xe9", 0xe9},
+        // A terminal's key sequence is one key, whatever the filter, and a
+        // sequence without a meaning is dropped whole.
+        {kit::WK_DIGITS, "\x1b[3~", 127},
+        {kit::WK_UPPER | kit::WK_LETTERS, "\x1bOH", 2},
+        {kit::WK_DIGITS, "\x1b[15~\x1b[1;5A5", '5'},
+        {kit::WK_UPPER, "\x1b[Ax", 'X'},
     };
     for (const FilterCase& c : cases) {
         Keys k;
@@ -170,6 +176,24 @@ TEST(Keys, WaitKeyFilters)
         EXPECT_EQ(kit::waitkey(k.kit, c.mode), c.key) << testing::PrintToString(c.keys);
         EXPECT_TRUE(k.term.keys.empty());
     }
+}
+
+TEST(Keys, EscapeAloneIsTheEscapeKey)
+{
+    Keys k;
+    k.term.type("\x1b");
+    k.term.pause();  // nothing more within the escape pause
+    k.term.type("[");
+    EXPECT_EQ(kit::waitkey(k.kit, 0), 27);
+    EXPECT_EQ(kit::waitkey(k.kit, 0), '[');
+
+    // A key after ESC that starts no sequence is read next.
+    k.term.type("\x1bq\x1b\x1b[F");
+    EXPECT_EQ(kit::waitkey(k.kit, kit::WK_UPPER), 27);
+    EXPECT_EQ(kit::waitkey(k.kit, kit::WK_UPPER), 'Q');
+    EXPECT_EQ(kit::waitkey(k.kit, 0), 27);
+    EXPECT_EQ(kit::waitkey(k.kit, 0), 5);
+    EXPECT_TRUE(k.term.keys.empty());
 }
 
 TEST(Keys, IdleCallerIsWarnedThenEnded)
