@@ -76,7 +76,9 @@ Outcome handle(DialerState& st, const Request& req, const std::string& confignam
         // An answer that did not reach every invoice file keeps its request:
         // the caller cannot order again while it waits, so the next run finds
         // no other marker of this caller than the one still unanswered.
-        if (!failed) platform::removefile(req.path);
+        // Its deletion is flushed too: a request that came back after a
+        // power cut would be handed on, and charged, once more.
+        if (!failed && platform::removefile(req.path)) platform::syncdir(st.homedir);
     }
     removeresponsetext();
     return Outcome::next;

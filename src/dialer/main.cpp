@@ -13,8 +13,10 @@
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     if (platform::answerinfo(dialer::DIALERINFO, args)) return 0;
+#ifdef BOOTH_FAULT_SEAM
     // Test builds make chosen writes fail through BOOTH_FAULTS.
     platform::loadfaultsfromenv();
+#endif
     // Standard output only; the terminal is left as it is.
     platform::StdioConsole console;
     dialer::ConsoleTerminal term(console);

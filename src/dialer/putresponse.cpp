@@ -27,17 +27,19 @@ PutResult putresponse(DialerState& st, std::string_view user, const std::string&
         say(st, "\aERROR: Unable to write " + path + "\r\n");
         return PutResult::failed;
     }
+    // The answer counts as written only once it is on the disk: the request
+    // is deleted after it, and a lost answer could never be asked for again.
     long written = f.seek(*pos) ? f.write(response) : -1;
-    if (written != long(response.size())) {
-        // A write cut short without an error is taken for a full disk.
-        int error = written < 0 ? errno : ENOSPC;
-        // Half an answer over a marker would hide it from every later run.
-        if (f.seek(*pos)) f.write(before);
-        platform::logfailure(st.kit.program, "write", path, error, "the request stays for the next run");
-        say(st, "\aERROR: Unable to write " + path + "\r\n");
-        return PutResult::failed;
-    }
-    return PutResult::written;
+    if (written == long(response.size()) && f.sync() && f.close()) return PutResult::written;
+    // A write cut short without an error is taken for a full disk.
+    int error = written >= 0 && written != long(response.size()) ? ENOSPC : errno;
+    // Half an answer over a marker would hide it from every later run; the
+    // marker is put back, and the request stays for the next run.
+    if (!f.valid()) f = kit::nopen(st.kit, path, platform::ACC_READWRITE);
+    if (f && f.seek(*pos) && f.write(before) == long(before.size())) f.sync();
+    platform::logfailure(st.kit.program, "write", path, error, "the request stays for the next run");
+    say(st, "\aERROR: Unable to write " + path + "\r\n");
+    return PutResult::failed;
 }
 
 }  // namespace dialer

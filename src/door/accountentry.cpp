@@ -173,7 +173,7 @@ bool choosepayment(DoorState& st) {
 bool newaccount(DoorState& st) {
     kit::Kit& k = st.kit;
     records::AccountRecord& a = st.account;
-    findaccount(st, 1);
+    findnewslot(st);
 
     kit::showtext(k, "\1c\1h\r\n\r\nPlease enter your account information,\r\n"
                      "you may correct any mistakes after you are finished.\r\n\r\n");
@@ -256,7 +256,7 @@ bool editaccount(DoorState& st, bool newflag) {
 }
 
 bool readyaccount(DoorState& st) {
-    if (findaccount(st, 0)) return editaccount(st, false);
+    if (findaccount(st)) return editaccount(st, false);
     if (!newaccount(st)) return false;
     return editaccount(st, true);
 }

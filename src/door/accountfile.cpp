@@ -2,6 +2,7 @@
 // invoice numbers from INVOICE.NUM. Each operation is one open of the file.
 #include "door/accountfile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -53,9 +54,12 @@ bool slotfree(platform::File& f, std::int64_t filesize, std::int64_t slot) {
     return records::getu32(status) & records::ACCT_DELETED;
 }
 
-}  // namespace
+enum class Search { caller, newslot };
 
-std::int32_t findaccount(DoorState& ds, int mode) {
+// Reads the file record by record for the caller's record or a free slot.
+// The caller's record found: 1; the slot found: its number; neither: 0 for
+// the caller, the number of records for a slot.
+std::int32_t search(DoorState& ds, Search mode) {
     ds.accountindex = 0;
     ds.hasaccount = false;
     if (!kit::fileexists(ACCOUNTFILE)) return 0;
@@ -67,7 +71,7 @@ std::int32_t findaccount(DoorState& ds, int mode) {
     // Looks at one record; a result ends the search.
     auto examine = [&](const std::uint8_t* bytes) -> std::optional<std::int32_t> {
         bool deleted = records::AccountRecord::peekstatus(bytes) & records::ACCT_DELETED;
-        if (mode == 1) {
+        if (mode == Search::newslot) {
             if (deleted) return ds.accountindex;
         } else if (records::sameletters(storedalias(bytes), ds.kit.session.callername)) {
             // A deleted record of the caller hides any later one.
@@ -104,21 +108,54 @@ std::int32_t findaccount(DoorState& ds, int mode) {
         }
         if (got < block.size()) break;
     }
-    return mode == 1 ? ds.accountindex : 0;
+    return mode == Search::newslot ? ds.accountindex : 0;
 }
 
-void saveaccount(DoorState& ds) {
+// Puts back what the slot at `at` held when the file had `filesize` bytes
+// (-1: no file). A slot that lay past that end is cut off again when it is
+// still the last record; when another node has appended a record behind it
+// meanwhile, it is left as a deleted record, free for the next new one.
+bool putslot(platform::File& f, std::int64_t at, const std::string& old, std::int64_t filesize) {
+    std::int64_t size = f.size();
+    if (size < 0) return false;
+    if (filesize < 0) filesize = 0;
+    if (at < filesize) {
+        if (!f.seek(at) || f.write(old) != long(old.size())) return false;
+        return size <= filesize || size > at + RECSIZE || f.truncate(filesize);
+    }
+    if (size <= at + RECSIZE) return f.truncate(std::min(size, filesize));
+    records::AccountRecord freed;
+    freed.status = records::ACCT_DELETED;
+    auto bytes = freed.encode();
+    return f.seek(at) && f.write(bytes.data(), bytes.size()) == long(bytes.size());
+}
+
+// Puts the counter's old bytes back, the file cut to its old length.
+bool putcounter(platform::File& f, const std::string& old, std::int64_t filesize) {
+    if (!old.empty() && (!f.seek(0) || f.write(old) != long(old.size()))) return false;
+    std::int64_t keep = filesize < 0 ? 0 : filesize;
+    return f.size() <= keep || f.truncate(keep);
+}
+
+}  // namespace
+
+bool findaccount(DoorState& ds) { return search(ds, Search::caller) == 1; }
+
+std::int32_t findnewslot(DoorState& ds) { return search(ds, Search::newslot); }
+
+bool saveaccount(DoorState& ds, SlotBefore* before) {
     ds.account.alias = ds.kit.session.callername;
+    bool existed = platform::isregularfile(ACCOUNTFILE);
     platform::File f = kit::nopen(ds.kit, ACCOUNTFILE, platform::ACC_READWRITE | platform::ACC_CREATE);
     if (!f) {
         kit::printdirect(ds.kit, "Error opening user data file\r\n");
-        return;
+        return false;
     }
+    std::int64_t filesize = f.size();
     if (!ds.hasaccount) {
         // A new record: its slot was chosen minutes ago, and another node may
         // have filled it since. Within this exclusive open, make sure the
         // slot is still free, else take the first free one (or the end).
-        std::int64_t filesize = f.size();
         if (!slotfree(f, filesize, ds.accountindex)) {
             std::int64_t slot = 0;
             while (!slotfree(f, filesize, slot)) ++slot;
@@ -127,49 +164,89 @@ void saveaccount(DoorState& ds) {
     }
     auto bytes = ds.account.encode();
     std::int64_t at = std::int64_t(ds.accountindex) * RECSIZE;
-    std::int64_t filesize = f.size();
     // What the slot held, so a write that fails part way can be taken back
     // instead of leaving a record that is half new and half old.
-    std::uint8_t old[RECSIZE];
+    std::string old(RECSIZE, '\0');
     std::size_t oldlength = 0;
-    if (filesize > at && f.seek(at)) oldlength = readup(f, old, sizeof old);
-    if (f.seek(at) && f.write(bytes.data(), bytes.size()) == long(bytes.size())) {
+    if (filesize > at && f.seek(at)) oldlength = readup(f, reinterpret_cast<std::uint8_t*>(old.data()), RECSIZE);
+    old.resize(oldlength);
+    if (f.seek(at) && f.write(bytes.data(), bytes.size()) == long(bytes.size()) && f.sync() && f.close()) {
+        if (before) *before = SlotBefore{ds.accountindex, existed ? filesize : -1, old, ds.hasaccount};
         ds.hasaccount = true;
-        return;
+        return true;
     }
-    if (oldlength > 0 && f.seek(at)) f.write(old, oldlength);
-    if (filesize >= 0 && f.size() > filesize) f.truncate(filesize);
+    if (!f.valid()) f = kit::nopen(ds.kit, ACCOUNTFILE, platform::ACC_READWRITE);
+    if (f && putslot(f, at, old, filesize)) f.sync();
+    f.close();
+    if (!existed && filesize == 0 && platform::filesizeof(ACCOUNTFILE) == 0) platform::removefile(ACCOUNTFILE);
     kit::printdirect(ds.kit, "Error writing user data file\r\n");
+    return false;
 }
 
-void nextinvoice(DoorState& ds) {
+bool restoreaccount(DoorState& ds, const SlotBefore& before) {
+    if (before.index < 0) return true;
+    bool ok = false;
+    if (platform::File f = kit::nopen(ds.kit, ACCOUNTFILE, platform::ACC_READWRITE)) {
+        ok = putslot(f, std::int64_t(before.index) * RECSIZE, before.bytes, before.filesize) && f.sync() && f.close();
+        if (ok && before.filesize < 0 && platform::filesizeof(ACCOUNTFILE) == 0)
+            ok = platform::removefile(ACCOUNTFILE) && platform::syncdir(".");
+    }
+    ds.hasaccount = before.hadaccount;
+    if (!ok) kit::printdirect(ds.kit, "Error restoring user data file\r\n");
+    return ok;
+}
+
+bool nextinvoice(DoorState& ds, CounterBefore* before) {
     // Without a number of its own, an invoice gets 0, which the counter never
     // hands out: keeping the number of an earlier order of this run would
     // give two invoices the same number.
     ds.invoicenumber = 0;
+    bool existed = platform::isregularfile(INVOICEFILE);
     platform::File f = kit::nopen(ds.kit, INVOICEFILE, platform::ACC_READWRITE | platform::ACC_CREATE);
     if (!f) {
         kit::printdirect(ds.kit, "Error opening invoice number file\r\n");
-        return;
+        return false;
     }
     std::int64_t filesize = f.size();
-    std::uint8_t old[4] = {};
-    std::size_t oldlength = readup(f, old, sizeof old);
-    std::int32_t value = records::geti32(old);
+    std::string old(4, '\0');
+    old.resize(readup(f, reinterpret_cast<std::uint8_t*>(old.data()), 4));
+    std::uint8_t value4[4] = {};
+    std::copy(old.begin(), old.end(), value4);
+    std::int32_t value = records::geti32(value4);
     if (value <= 0) value = 1;
     std::uint8_t raw[4];
     records::putu32(raw, std::uint32_t(value) + 1u);
-    // The number is taken only once the counter has moved past it, so no
-    // other node can be handed the same number.
-    if (f.seek(0) && f.write(raw, sizeof raw) == long(sizeof raw)) {
+    // The number is taken only once the counter has moved past it on the
+    // disk, so no other node can be handed the same number.
+    bool named = existed || platform::syncdir(".");
+    if (f.seek(0) && f.write(raw, sizeof raw) == long(sizeof raw) && f.sync() && named && f.close()) {
         ds.invoicenumber = value;
-        return;
+        if (before) *before = CounterBefore{existed ? filesize : -1, old, value};
+        return true;
     }
     // A counter cut part way would hand out a number from nowhere: put back
     // what it held.
-    if (oldlength > 0 && f.seek(0)) f.write(old, oldlength);
-    if (filesize >= 0 && f.size() > filesize) f.truncate(filesize);
+    if (!f.valid()) f = kit::nopen(ds.kit, INVOICEFILE, platform::ACC_READWRITE);
+    if (f && putcounter(f, old, filesize)) f.sync();
+    f.close();
+    if (!existed && platform::filesizeof(INVOICEFILE) == 0) platform::removefile(INVOICEFILE);
     kit::printdirect(ds.kit, "Error writing invoice number file\r\n");
+    return false;
+}
+
+bool restoreinvoicenumber(DoorState& ds, const CounterBefore& before) {
+    if (before.taken == 0) return true;
+    platform::File f = kit::nopen(ds.kit, INVOICEFILE, platform::ACC_READWRITE);
+    std::uint8_t now[4] = {};
+    bool ok = false;
+    if (f && readup(f, now, 4) == 4) {
+        // Another node took the next number meanwhile: ours stays a gap.
+        if (records::geti32(now) != std::int32_t(std::uint32_t(before.taken) + 1u)) return true;
+        ok = putcounter(f, before.bytes, before.filesize) && f.sync() && f.close();
+        if (ok && before.filesize < 0) ok = platform::removefile(INVOICEFILE) && platform::syncdir(".");
+    }
+    if (!ok) kit::printdirect(ds.kit, "Error restoring invoice number file\r\n");
+    return ok;
 }
 
 }  // namespace door

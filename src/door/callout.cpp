@@ -12,10 +12,6 @@
 
 namespace door {
 
-namespace {
-
-}  // namespace
-
 std::string calloutline(const records::AccountRecord& account, Cents amount) {
     std::string digits;
     for (char c : account.cardnumber)
@@ -28,26 +24,34 @@ std::string calloutline(const records::AccountRecord& account, Cents amount) {
     return digits + "," + expiry + "," + records::centstotext(amount);
 }
 
-std::int16_t writecallout(DoorState& ds, Cents amount) {
+std::string requestname(const DoorState& ds) {
     char name[16];
     std::snprintf(name, sizeof name, "%u.REQ", unsigned(ds.kit.session.callernumber));
-    // A pending request stands: the second invoice of an order (PERM.INV)
-    // must not write a second one.
-    if (kit::fileexists(name)) return 1;
+    return name;
+}
+
+bool writecallout(DoorState& ds, Cents amount) {
+    std::string name = requestname(ds);
+    // A pending request stands: it is never replaced.
+    if (kit::fileexists(name)) return false;
     platform::File f = kit::nopen(ds.kit, name, platform::ACC_WRITE | platform::ACC_CREATE | platform::ACC_TRUNCATE);
     if (!f) {
         kit::printdirect(ds.kit, "Error opening request file\r\n");
-        return 1;
+        return false;
     }
+    // The callout utility may hand the request on the moment this open lets
+    // go of it, so it is on the disk, name and all, before then.
     std::string line = calloutline(ds.account, amount);
-    if (f.write(line) != long(line.size())) {
-        // A cut request would charge a wrong amount: leave none.
-        f.close();
-        platform::removefile(name);
-        kit::printdirect(ds.kit, "Error writing %s\r\n", name);
-        return 1;
-    }
-    return 0;
+    if (f.write(line) == long(line.size()) && f.sync() && platform::syncdir(platform::parentdir(f.path())) &&
+        f.close())
+        return true;
+    // A cut request would charge a wrong amount: leave none.
+    f.close();
+    removecallout(ds);
+    kit::printdirect(ds.kit, "Error writing %s\r\n", name.c_str());
+    return false;
 }
+
+bool removecallout(DoorState& ds) { return platform::removefile(requestname(ds)) && platform::syncdir("."); }
 
 }  // namespace door

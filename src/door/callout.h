@@ -14,9 +14,15 @@ namespace door {
 // centstotext shows it.
 std::string calloutline(const records::AccountRecord& account, Cents amount);
 
+// The caller's request file, "%u.REQ" with the caller's user number.
+std::string requestname(const DoorState& ds);
+
 // Leaves the caller's request for `amount` (the order's total, tax and fee
-// included). 0 when it was written; 1 when a request of this caller is still
-// pending (it is never replaced) or the file could not be written.
-std::int16_t writecallout(DoorState& ds, Cents amount);
+// included), flushed to stable storage. True when it was written; false when
+// a request of this caller is still pending (it is never replaced) or the
+// file could not be written (then none is left).
+bool writecallout(DoorState& ds, Cents amount);
+// Deletes the caller's request again, for an order that did not land.
+bool removecallout(DoorState& ds);
 
 }  // namespace door

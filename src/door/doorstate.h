@@ -39,10 +39,6 @@ struct DoorState {
     std::int32_t accountindex = 0;
     bool hasaccount = false;
 
-    // Allowance snapshot that a cancelled order restores.
-    Cents savedamount = 0;
-    bool savedvalidated = false;
-
     // The order being collected since the last placed order, and everything
     // placed in this run (for MODUSER.DAT, which the host applies once).
     DoorOrder order;

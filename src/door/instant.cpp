@@ -4,6 +4,7 @@
 #include "door/instant.h"
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,12 +32,6 @@ constexpr const char* BELOWMIN = "\001r\001h\r\nThat is below the minimum requir
 // Menu entries: the credits item, the minutes item, or set n (1..8).
 constexpr int ITEM_CREDITS = -1;
 constexpr int ITEM_MINUTES = -2;
-
-std::string requestname(const DoorState& ds) {
-    char name[16];
-    std::snprintf(name, sizeof name, "%u.REQ", unsigned(ds.kit.session.callernumber));
-    return name;
-}
 
 // Validated callers, and everybody in callout mode or when no validation is
 // required, may buy anything on offer; some items are also open to others.
@@ -97,56 +92,94 @@ bool fitsorder(const DoorState& ds, std::uint16_t sets, std::int64_t credits, st
     return fits32(t.subtotal) && fits32(t.total);
 }
 
-// The order is written. The snapshot a later cancel goes back to is taken
-// again here, so a cancel never gives back what this order spent, and the
-// order starts empty so the next one invoices only its own purchases.
-void commitorder(DoorState& ds) {
+constexpr const char* NOTPLACED = "\001r\001h\r\nYour order could not be placed, and nothing was charged.\001n\r\n";
+
+// The order is written, every file of it or none. Each step reports whether
+// it landed; the first that did not takes back the ones before it, in
+// reverse, and the order stays as it is for the caller to try again or
+// cancel. The deduction from the allowance is on the disk before the callout
+// request, which lets the card be charged and so comes last; the sysop's
+// node is told only once everything is there.
+bool commitorder(DoorState& ds) {
     kit::Kit& k = ds.kit;
     // MODUSER.DAT holds everything placed in this run: the host applies it
     // once, when the caller leaves.
+    const DoorOrder placedbefore = ds.placed;
     ds.placed.orderedsets |= ds.order.orderedsets;
     ds.placed.orderedcredits += ds.order.orderedcredits;
     ds.placed.orderedminutes += ds.order.orderedminutes;
-    writemoduser(ds);
-    nextinvoice(ds);
-    bool invoiced = writeinvoice(ds, "VORLAN.INV");
-    if (ds.cfg.options2 & records::OPT2_PERMINVOICE) invoiced = writeinvoice(ds, "PERM.INV") || invoiced;
-    // Only an order that is on file may be charged, and only once all its
-    // invoices carry their status marker: the callout utility may answer the
-    // request the moment it appears, and it writes the answer into both files.
-    if (invoiced && (ds.cfg.options & records::OPT_CALLOUT))
-        writecallout(ds, Cents(ordertotals(ds, ds.order).total));
-    kit::sendusermsg(k, 1,
-                     "\a\001m\001hVorlan CreditBooth\001g " + k.session.callername + " \001n\001gplaced an order.\r\n");
+
+    std::vector<std::function<void()>> undo;
+    auto failed = [&] {
+        for (auto step = undo.rbegin(); step != undo.rend(); ++step) (*step)();
+        ds.placed = placedbefore;
+        ds.invoicenumber = 0;
+        kit::showtext(k, NOTPLACED);
+        kit::pagepause(k);
+        return false;
+    };
+    auto takeback = [&](const kit::Appended& a) {
+        if (!kit::takeback(k, a)) kit::printdirect(k, "Error restoring %s\r\n", a.path.c_str());
+    };
+
+    // A MODUSER.DAT that cannot be written ends the door before anything else.
+    ModUserBefore moduser;
+    writemoduser(ds, &moduser);
+    undo.push_back([&] { restoremoduser(ds, moduser); });
+
+    CounterBefore counter;
+    if (!nextinvoice(ds, &counter)) return failed();
+    undo.push_back([&] { restoreinvoicenumber(ds, counter); });
+
+    kit::Appended invoice, permanent;
+    if (!writeinvoice(ds, "VORLAN.INV", &invoice)) return failed();
+    undo.push_back([&] { takeback(invoice); });
+    if (ds.cfg.options2 & records::OPT2_PERMINVOICE) {
+        if (!writeinvoice(ds, "PERM.INV", &permanent)) return failed();
+        undo.push_back([&] { takeback(permanent); });
+    }
+
+    SlotBefore slot;
+    if (!saveaccount(ds, &slot)) return failed();
+    undo.push_back([&] { restoreaccount(ds, slot); });
+
+    kit::Appended notice;
+    if (!kit::postusermsg(k, 1, "\a\001m\001hVorlan CreditBooth\001g " + k.session.callername +
+                                    " \001n\001gplaced an order.\r\n",
+                          &notice))
+        return failed();
+    undo.push_back([&] { takeback(notice); });
+
+    // The callout utility may answer the request the moment it appears, and
+    // writes the answer into every invoice file of the order.
+    if ((ds.cfg.options & records::OPT_CALLOUT) && !writecallout(ds, Cents(ordertotals(ds, ds.order).total)))
+        return failed();
+
+    kit::announceusermsg(k, 1);
     kit::showtext(k, "\001c\001h\r\nOrder Placed!\001n\r\n");
-    saveaccount(ds);
+    // The next order invoices only its own purchases.
     ds.order = DoorOrder{};
-    ds.savedamount = ds.account.validatedamount;
-    ds.savedvalidated = ds.account.status & records::ACCT_VALIDATED;
     kit::pagepause(k);
+    return true;
 }
 
-// The order is dropped: allowance and validation go back to the snapshot,
-// which is what the sysop or the last placed order left.
+// The order is dropped: the allowance and the validation go back to the
+// caller's record on file, which is what the sysop or the last placed order
+// left there (and what the instant menu reads when it is entered again).
 void cancelorder(DoorState& ds) {
     kit::showtext(ds.kit, "\001r\001h\001i\r\nOrder Aborted!\001n\r\n");
     ds.order = DoorOrder{};
-    ds.account.validatedamount = ds.savedamount;
-    if (ds.savedvalidated)
-        ds.account.status |= records::ACCT_VALIDATED;
-    else
-        ds.account.status &= ~records::ACCT_VALIDATED;
+    findaccount(ds);
     kit::pagepause(ds.kit);
 }
 
 }  // namespace
 
-void placeorder(DoorState& ds) {
+bool placeorder(DoorState& ds) {
     ordersummary(ds);
-    if (kit::askno(ds.kit, "Ok to place this order") == 0)
-        commitorder(ds);
-    else
-        cancelorder(ds);
+    if (kit::askno(ds.kit, "Ok to place this order") == 0) return commitorder(ds);
+    cancelorder(ds);
+    return true;
 }
 
 void buyvalset(DoorState& ds, std::uint16_t n) {
@@ -299,8 +332,10 @@ void instantmenu(DoorState& ds) {
         kit::showtext(k, "\001n\001m\r\n\r\nSelect a Number [\001hQ=Quit\001n\001m]: ");
         std::int32_t choice = kit::readnumber(k, std::int32_t(items.size()));
         if (choice < 0) {
-            if (!ds.order.empty()) placeorder(ds);
-            return;
+            // An order that could not be placed is still there, to be tried
+            // again or cancelled.
+            if (ds.order.empty() || placeorder(ds)) return;
+            continue;
         }
         if (choice == 0 || std::size_t(choice) > items.size()) continue;
         int item = items[std::size_t(choice) - 1];

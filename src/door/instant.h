@@ -18,10 +18,11 @@ void buyvalset(DoorState& ds, std::uint16_t n);
 void buycredits(DoorState& ds);
 void buyminutes(DoorState& ds);
 
-// Shows the order and asks to place it. Yes: the order is written (MODUSER.DAT,
-// invoices, callout request, the notice to the sysop, the account record).
-// No: the order is emptied and the allowance and validation go back to what
-// they were before it.
-void placeorder(DoorState& ds);
+// Shows the order and asks to place it. Yes: the order is written whole
+// (MODUSER.DAT, the invoice number and invoices, the account record, the
+// notice to the sysop, the callout request) or not at all. No: the order is
+// emptied and the allowance and validation go back to the record on file.
+// False when the order could not be placed: it is still there, unchanged.
+bool placeorder(DoorState& ds);
 
 }  // namespace door

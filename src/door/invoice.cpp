@@ -167,26 +167,16 @@ void ordersummary(DoorState& ds) {
     kit::pagepause(k);
 }
 
-bool writeinvoice(DoorState& ds, std::string_view filename) {
+bool writeinvoice(DoorState& ds, std::string_view filename, kit::Appended* where) {
     std::tm when = platform::localtimeof(ds.kit.clock->now());
     OrderTotals t = ordertotals(ds, ds.order);
-    std::string bytes = invoicetext(ds, t, when);
     std::string name(filename);
-
-    platform::File f = kit::nopen(ds.kit, name, platform::ACC_WRITE | platform::ACC_CREATE | platform::ACC_APPEND);
-    if (!f) {
-        kit::printdirect(ds.kit, "Error opening catalog file\r\n");
-        return false;
-    }
     // One write while no other node can open the file: the invoice goes in
     // whole or, cut back to where it started, not at all.
-    std::int64_t before = f.size();
-    long written = f.write(bytes);
-    if (written != long(bytes.size())) {
-        if (before >= 0) f.truncate(before);
-        f.close();
-        kit::printdirect(ds.kit, "Error writing %s\r\n", name.c_str());
-        return false;
+    switch (kit::appendwhole(ds.kit, name, invoicetext(ds, t, when), where)) {
+    case kit::AppendResult::openfailed: kit::printdirect(ds.kit, "Error opening catalog file\r\n"); return false;
+    case kit::AppendResult::writefailed: kit::printdirect(ds.kit, "Error writing %s\r\n", name.c_str()); return false;
+    case kit::AppendResult::done: break;
     }
     return true;
 }

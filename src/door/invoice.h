@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "door/doorstate.h"
+#include "kit/shared.h"
 
 namespace door {
 
@@ -50,10 +51,12 @@ std::string invoicetext(const DoorState& ds, const OrderTotals& t, const std::tm
 void ordersummary(DoorState& ds);
 
 // Appends the invoice of the current order to `filename` in the door
-// directory, in one write under the exclusive open. A failed write is cut
-// back so no half invoice stays in the file. True when the invoice was
-// written. The callout request is left by the caller of this, once every
-// invoice file of the order holds its invoice.
-bool writeinvoice(DoorState& ds, std::string_view filename);
+// directory, in one write under the exclusive open, and flushes it to stable
+// storage. A failed write is cut back so no half invoice stays in the file.
+// True when the invoice is on the disk; `where` then learns where it went,
+// so that an order that fails later can take it out again. The callout
+// request is left by the caller of this, once every file of the order is
+// written.
+bool writeinvoice(DoorState& ds, std::string_view filename, kit::Appended* where = nullptr);
 
 }  // namespace door

@@ -13,7 +13,10 @@
 #include "platform/system.h"
 
 int main(int argc, char** argv) {
+#ifdef BOOTH_FAULT_SEAM
+    // Test builds make chosen writes fail through BOOTH_FAULTS.
     platform::loadfaultsfromenv();
+#endif
     static door::DoorState ds;
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     if (platform::answerinfo(door::DOORINFO, args)) return 0;

@@ -83,44 +83,73 @@ std::string modusertext(const DoorState& ds, std::int64_t now) {
     return out;
 }
 
-void writemoduser(DoorState& ds) {
+namespace {
+
+// A failed replace of MODUSER.DAT as the Part has always reported it: a
+// write error or a full disk as such, anything else as a file that could not
+// be made.
+bool writeerror(int error) { return error == ENOSPC || error == EDQUOT || error == EIO || error == EFBIG; }
+
+}  // namespace
+
+void writemoduser(DoorState& ds, ModUserBefore* before) {
     kit::Kit& k = ds.kit;
     if (newapplicant(ds)) {
         kit::printfile(k, "NOVAL.TXT");
         kit::pagepause(k);
         return;
     }
-    std::string bytes = modusertext(ds, k.clock->now());
     std::string path = k.session.nodedir + "MODUSER.DAT";
-    // Written aside and renamed over the file in one step, so a failed write
-    // never leaves the host a torn file or loses what an earlier order of
-    // this run put there.
-    std::string temp = k.session.nodedir + "MODUSER.TMP";
-    platform::File f = platform::File::open(temp, platform::ACC_WRITE | platform::ACC_CREATE | platform::ACC_TRUNCATE,
-                                            platform::Share::denyall);
-    if (!f) {
+    ModUserBefore was;
+    was.existed = platform::isregularfile(path);
+    if (was.existed) {
+        platform::File old = platform::File::open(path, platform::ACC_READ, platform::Share::denywrite);
+        if (!old || !old.readall(was.bytes)) {
+            int error = errno;
+            kit::printdirect(k, "Can't open %s\r\n", path.c_str());
+            platform::logfailure(k.program, "read", path, error, "to keep it until the order is placed");
+            kit::endprogram(k, 1);
+        }
+    }
+    // Written aside and renamed over the file in one step, both on the disk,
+    // so a failed write never leaves the host a torn file or loses what an
+    // earlier order of this run put there.
+    if (!platform::replacefile(path, modusertext(ds, k.clock->now()))) {
         int error = errno;
-        kit::printdirect(k, "Can't open %s\r\n", path.c_str());
-        platform::logfailure(k.program, "create", temp, error, "written there first, then renamed to MODUSER.DAT");
+        // The new file may have its name already, but not on the disk: the
+        // old one goes back, as it would after a power cut.
+        was.written = true;
+        restoremoduser(ds, was);
+        kit::printdirect(k, writeerror(error) ? "Error writing %s\r\n" : "Can't open %s\r\n", path.c_str());
+        platform::logfailure(k.program, "write", path, error, "written aside, then renamed over it");
         kit::endprogram(k, 1);
     }
-    long written = f.write(bytes);
-    // A write cut short without an error is a full disk.
-    int error = written < 0 ? errno : ENOSPC;
-    f.close();
-    if (written != long(bytes.size())) {
-        platform::removefile(temp);
-        kit::printdirect(k, "Error writing %s\r\n", path.c_str());
-        platform::logfailure(k.program, "write", temp, error, "written there first, then renamed to MODUSER.DAT");
-        kit::endprogram(k, 1);
+    was.written = true;
+    if (before) *before = std::move(was);
+}
+
+bool restoremoduser(DoorState& ds, const ModUserBefore& before) {
+    if (!before.written) return true;
+    kit::Kit& k = ds.kit;
+    std::string path = k.session.nodedir + "MODUSER.DAT";
+    // A replace that failed before its rename left the file as it was.
+    std::string now;
+    bool there = platform::isregularfile(path);
+    if (there) {
+        // Unreadable, it is put back all the same.
+        platform::File f = platform::File::open(path, platform::ACC_READ, platform::Share::denywrite);
+        if (!f || !f.readall(now)) now = before.bytes + "?";
     }
-    if (!platform::renamefile(temp, path)) {
-        error = errno;
-        platform::removefile(temp);
-        kit::printdirect(k, "Can't open %s\r\n", path.c_str());
-        platform::logfailure(k.program, "rename " + platform::fullpath(temp) + " to", path, error);
-        kit::endprogram(k, 1);
+    if (there == before.existed && (!there || now == before.bytes)) return true;
+    bool ok = before.existed ? platform::replacefile(path, before.bytes)
+                             : !platform::isregularfile(path) ||
+                                   (platform::removefile(path) && platform::syncdir(k.session.nodedir));
+    if (!ok) {
+        int error = errno;
+        kit::printdirect(k, "Error restoring %s\r\n", path.c_str());
+        platform::logfailure(k.program, "restore", path, error, "as it was before an order that was not placed");
     }
+    return ok;
 }
 
 }  // namespace door

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "door/doorstate.h"
 
@@ -31,10 +32,19 @@ std::uint32_t newexpiration(std::uint32_t expiration, std::int64_t now, std::int
 // (ds.placed), each ending CR CR LF; a line whose value is 0 is empty.
 std::string modusertext(const DoorState& ds, std::int64_t now);
 
-// Writes the file into the node directory, or shows NOVAL.TXT to a caller
-// below the applicant level and writes nothing. A file that cannot be
-// written ends the door with exit code 1 before anything else of the order
-// is written.
-void writemoduser(DoorState& ds);
+// What MODUSER.DAT held before an order wrote it.
+struct ModUserBefore {
+    bool written = false;  // the order wrote the file (not so for a new applicant)
+    bool existed = false;
+    std::string bytes;
+};
+// Writes the file into the node directory and flushes it to stable storage,
+// or shows NOVAL.TXT to a caller below the applicant level and writes
+// nothing. A file that cannot be written ends the door with exit code 1
+// before anything else of the order is written, and leaves the file as it
+// was. `before`, when given, learns what the file held.
+void writemoduser(DoorState& ds, ModUserBefore* before = nullptr);
+// Puts back what the file held before an order that did not land wrote it.
+bool restoremoduser(DoorState& ds, const ModUserBefore& before);
 
 }  // namespace door

@@ -124,7 +124,7 @@ int settlecaller(DoorState& ds) {
     // must see the failure.
     if (!loaddoorconfig(ds)) return 1;
 
-    bool found = findaccount(ds, 0) == 1;
+    bool found = findaccount(ds);
     records::AccountRecord& acct = ds.account;
     const records::DoorConfig& cfg = ds.cfg;
     if (found && cfg.maxinstant != 0 && !(acct.status & records::ACCT_INSTANTGRANTED)) {
@@ -138,8 +138,6 @@ int settlecaller(DoorState& ds) {
     if (cfg.options & (records::OPT_CALLOUT | records::OPT_NOVALIDATION))
         acct.validatedamount = cfg.minpurchase + 10000;
     if (found) saveaccount(ds);
-    ds.savedamount = acct.validatedamount;
-    ds.savedvalidated = acct.status & records::ACCT_VALIDATED;
 
     loadvalsets(ds);
     return -1;

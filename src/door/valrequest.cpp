@@ -55,24 +55,14 @@ std::string valrequesttext(const DoorState& ds, std::int64_t now) {
 
 void writevalrequest(DoorState& ds) {
     std::int64_t now = ds.kit.clock ? ds.kit.clock->now() : platform::nowseconds();
-    platform::File file =
-        kit::nopen(ds.kit, "VBOOTH.REQ", platform::ACC_WRITE | platform::ACC_CREATE | platform::ACC_APPEND);
-    if (!file) {
-        kit::printdirect(ds.kit, "Error opening catalog file\r\n");
-        return;
-    }
     // One write, so requests from several nodes never mix. A write that fails
     // half way is taken back: the sysop never prints a torn request, and is
     // not told about a request that is not there.
-    std::string request = valrequesttext(ds, now);
-    std::int64_t before = file.size();
-    if (file.write(request) != long(request.size())) {
-        if (before >= 0) file.truncate(before);
-        file.close();
-        kit::printdirect(ds.kit, "Error writing catalog file\r\n");
-        return;
+    switch (kit::appendwhole(ds.kit, "VBOOTH.REQ", valrequesttext(ds, now))) {
+    case kit::AppendResult::openfailed: kit::printdirect(ds.kit, "Error opening catalog file\r\n"); return;
+    case kit::AppendResult::writefailed: kit::printdirect(ds.kit, "Error writing catalog file\r\n"); return;
+    case kit::AppendResult::done: break;
     }
-    file.close();
 
     char notice[256];
     std::snprintf(notice, sizeof notice, "\a\1m\1hVorlan CreditBooth \1g%s \1yis requesting validation!\r\n",

@@ -30,19 +30,6 @@ std::string nodemsgpath(const Kit& kit, int node) {
 
 bool inuse(const NodeRecord& r) { return r.status == records::NODE_INUSE || r.status == records::NODE_HIDDEN; }
 
-// Appends the message in a single write, so a reader never sees half of it.
-// A write that fails part way is cut back: the receiver would otherwise show
-// half a message, and the next message would run on from its middle.
-enum class Append { done, openfailed, shortwrite };
-Append appendmessage(Kit& kit, const std::string& path, std::string_view text) {
-    platform::File f = nopen(kit, path, platform::ACC_WRITE | platform::ACC_CREATE | platform::ACC_APPEND);
-    if (!f) return Append::openfailed;
-    std::int64_t before = f.size();
-    if (f.write(text) == long(text.size())) return Append::done;
-    if (before >= 0) f.truncate(before);
-    return Append::shortwrite;
-}
-
 enum class Take { done, openfailed, nomemory, shortread };
 // Reads the whole message file and empties it before anything is shown: a
 // message appended meanwhile waits for the next reading.
@@ -72,17 +59,24 @@ Take takemessages(Kit& kit, const std::string& path, std::string& text, std::int
 
 }  // namespace
 
-void sendusermsg(Kit& kit, std::uint16_t user, std::string_view text) {
+bool postusermsg(Kit& kit, std::uint16_t user, std::string_view text, Appended* where) {
+    // One write, so a reader never sees half a message; a write that fails
+    // part way is taken back, or the receiver would show half a message and
+    // the next one would run on from its middle.
     std::string path = usermsgpath(kit, user);
-    switch (appendmessage(kit, path, text)) {
-    case Append::openfailed:
+    switch (appendwhole(kit, path, text, where)) {
+    case AppendResult::openfailed:
         showformat(kit, "\aError opening/creating %s for creat/append access\r\n", path.c_str());
-        return;
-    case Append::shortwrite:
+        return false;
+    case AppendResult::writefailed:
         showformat(kit, "\aError writing %u bytes to %s\r\n", unsigned(text.size()), path.c_str());
-        return;
-    case Append::done: break;
+        return false;
+    case AppendResult::done: break;
     }
+    return true;
+}
+
+void announceusermsg(Kit& kit, std::uint16_t user) {
     // The user may be on at several nodes: every one of them is told.
     for (int n = 1; n <= kit.session.totalnodes; ++n) {
         NodeRecord rec;
@@ -92,14 +86,18 @@ void sendusermsg(Kit& kit, std::uint16_t user, std::string_view text) {
     }
 }
 
+void sendusermsg(Kit& kit, std::uint16_t user, std::string_view text) {
+    if (postusermsg(kit, user, text)) announceusermsg(kit, user);
+}
+
 void sendnodemsg(Kit& kit, int node, std::string_view text) {
     std::string path = nodemsgpath(kit, node);
-    switch (appendmessage(kit, path, text)) {
-    case Append::openfailed: printdirect(kit, "Couldn't open %s for append\r\n", path.c_str()); return;
-    case Append::shortwrite:
+    switch (appendwhole(kit, path, text)) {
+    case AppendResult::openfailed: printdirect(kit, "Couldn't open %s for append\r\n", path.c_str()); return;
+    case AppendResult::writefailed:
         printdirect(kit, "Error writing %u bytes to %s\r\n", unsigned(text.size()), path.c_str());
         return;
-    case Append::done: break;
+    case AppendResult::done: break;
     }
     NodeRecord rec;
     readnode(kit, node, rec, false);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "kit/kit.h"
+#include "kit/shared.h"
 #include "records/noderecord.h"
 
 namespace kit {
@@ -21,7 +22,14 @@ bool changenodeflags(Kit& kit, int node, std::uint16_t set, std::uint16_t clear)
 void shownode(Kit& kit, int node, const records::NodeRecord& rec);
 int whosonline(Kit& kit, bool includeself);
 void nodemsgdialog(Kit& kit);
+// Leaves a message for a user: posts it, then announces it.
 void sendusermsg(Kit& kit, std::uint16_t user, std::string_view text);
+// Appends the message to the user's message file, on stable storage when it
+// returns true; `where` learns where it went, so that it can be taken back
+// (takeback) before it is announced. Failures are shown to the caller.
+bool postusermsg(Kit& kit, std::uint16_t user, std::string_view text, Appended* where = nullptr);
+// Flags the records of every node the user is on: messages are waiting.
+void announceusermsg(Kit& kit, std::uint16_t user);
 void sendnodemsg(Kit& kit, int node, std::string_view text);
 void checknode(Kit& kit);
 void showusermsgs(Kit& kit, std::uint16_t user);

@@ -55,6 +55,49 @@ platform::File nopen(Kit& kit, std::string_view path, unsigned access) {
     return f;
 }
 
+AppendResult appendwhole(Kit& kit, std::string_view path, std::string_view bytes, Appended* where) {
+    bool existed = platform::isregularfile(path);
+    platform::File f = nopen(kit, path, platform::ACC_WRITE | platform::ACC_CREATE | platform::ACC_APPEND);
+    if (!f) return AppendResult::openfailed;
+    Appended done{f.path(), f.size(), std::string(bytes), !existed};
+    if (done.at < 0) return AppendResult::writefailed;
+    if (f.write(bytes) != long(bytes.size()) || !f.sync()) {
+        f.truncate(done.at);
+        f.sync();
+        f.close();
+        if (done.created && done.at == 0) platform::removefile(done.path);
+        return AppendResult::writefailed;
+    }
+    // A new file's name must last as long as its bytes.
+    bool named = !done.created || platform::syncdir(platform::parentdir(done.path));
+    if (!f.close() || !named) {
+        // The file may be whole or not; either way it is not known to be on
+        // the disk, so the bytes come out again.
+        takeback(kit, done);
+        return AppendResult::writefailed;
+    }
+    if (where) *where = std::move(done);
+    return AppendResult::done;
+}
+
+bool takeback(Kit& kit, const Appended& a) {
+    if (a.at < 0) return true;
+    platform::File f = nopen(kit, a.path, platform::ACC_READWRITE);
+    if (!f) return false;
+    std::int64_t size = f.size();
+    std::int64_t end = a.at + std::int64_t(a.bytes.size());
+    if (size < end) return false;
+    std::string found(a.bytes.size(), '\0'), after(std::size_t(size - end), '\0');
+    if (!f.seek(a.at) || f.read(found.data(), found.size()) != long(found.size()) || found != a.bytes) return false;
+    if (!after.empty() && f.read(after.data(), after.size()) != long(after.size())) return false;
+    if (!after.empty() && (!f.seek(a.at) || f.write(after) != long(after.size()))) return false;
+    std::int64_t left = size - std::int64_t(a.bytes.size());
+    if (!f.truncate(left) || !f.sync()) return false;
+    if (!f.close()) return false;
+    if (a.created && left == 0) return platform::removefile(a.path) && platform::syncdir(platform::parentdir(a.path));
+    return true;
+}
+
 void printfile(Kit& kit, std::string path) {
     for (char& c : path) c = char(std::toupper(static_cast<unsigned char>(c)));
     // On the sysop's screen the messages go straight to the console, and a

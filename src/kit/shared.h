@@ -19,6 +19,27 @@ namespace kit {
 // the sysop's screen every collision is reported, not only long ones.
 platform::File nopen(Kit& kit, std::string_view path, unsigned access);
 
+// An append to a shared file: where its bytes went, so that an order that
+// fails later can take them out again.
+struct Appended {
+    std::string path;
+    std::int64_t at = -1;  // offset of the first byte; -1: nothing appended
+    std::string bytes;
+    bool created = false;  // the append made the file
+};
+enum class AppendResult { done, openfailed, writefailed };
+// Appends `bytes` to the file in one write under the exclusive open (created
+// when missing), so appends of several nodes never mix, and flushes it to
+// stable storage before it is closed. A write, sync or close that fails takes
+// the bytes back out: the file never keeps part of them. `where`, when
+// given, learns where a done append went.
+AppendResult appendwhole(Kit& kit, std::string_view path, std::string_view bytes, Appended* where = nullptr);
+// Takes appended bytes out of their file again; what other nodes appended
+// after them moves up in their place. A file the append made goes again when
+// nothing else was put in it. False when the file no longer holds the bytes
+// where they were put, or could not be changed.
+bool takeback(Kit& kit, const Appended& appended);
+
 // Shows a whole text file (attribute codes work, Ctrl-C stops it). The path
 // is upper-cased first, as the door has always shown it. On the sysop's
 // screen form feeds in the file page the display.

@@ -105,6 +105,36 @@ File File::open(std::string_view path, unsigned access, Share share, OpenError* 
     return f;
 }
 
+File File::createnew(std::string_view path, OpenError* error) {
+    OpenError dummy;
+    OpenError& err = error ? *error : dummy;
+    err = OpenError::other;
+    File f;
+    std::string real = resolvepath(path);
+    if (takeopenfault(real)) {
+        errno = EACCES;
+        return f;
+    }
+    int fd;
+    do fd = ::open(real.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0660);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) err = OpenError::notfound;
+        return f;
+    }
+    // Nobody else can hold a lock on a file this new; the lock keeps readers
+    // that share the rules of File::open out while it is being written.
+    if (!setlock(fd, F_WRLCK, 0, 0)) {
+        closekeepingerrno(fd);
+        ::unlink(real.c_str());
+        return f;
+    }
+    f.fd_ = fd;
+    f.path_ = std::move(real);
+    err = OpenError::none;
+    return f;
+}
+
 long File::read(void* buf, std::size_t n) {
     if (fd_ < 0) {
         errno = EBADF;
@@ -171,6 +201,21 @@ bool File::truncate(std::int64_t length) {
     return rc == 0;
 }
 
+bool File::sync() {
+    if (fd_ < 0) {
+        errno = EBADF;
+        return false;
+    }
+    if (takesyncfault(path_)) {
+        errno = EIO;
+        return false;
+    }
+    int rc;
+    do rc = ::fsync(fd_);
+    while (rc < 0 && errno == EINTR);
+    return rc == 0;
+}
+
 bool File::lockrange(std::int64_t offset, std::int64_t length) {
     return fd_ >= 0 && setlock(fd_, F_WRLCK, offset, length);
 }
@@ -179,10 +224,18 @@ bool File::unlockrange(std::int64_t offset, std::int64_t length) {
     return fd_ >= 0 && setlock(fd_, F_UNLCK, offset, length);
 }
 
-void File::close() {
-    if (fd_ >= 0) ::close(fd_);
+bool File::close() {
+    if (fd_ < 0) return true;
+    bool fault = takeclosefault(path_);
+    // Not retried on EINTR: the descriptor is gone whatever close reports.
+    bool ok = ::close(fd_) == 0;
     fd_ = -1;
     path_.clear();
+    if (fault) {
+        errno = EIO;
+        return false;
+    }
+    return ok;
 }
 
 }  // namespace platform

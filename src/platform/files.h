@@ -68,12 +68,25 @@ public:
     bool seek(std::int64_t offset);
     std::int64_t size() const;
     bool truncate(std::int64_t length);
+    // Flushes what was written to stable storage (fsync). False when that
+    // failed: the bytes may never reach the disk, as after a failed write.
+    bool sync();
 
     // Exclusive lock on a byte range, not waiting; false when held elsewhere.
     bool lockrange(std::int64_t offset, std::int64_t length);
     bool unlockrange(std::int64_t offset, std::int64_t length);
 
-    void close();
+    // Closes the file. False when close reported an error: a network file
+    // system may report a failed write only there. Closing a closed File is
+    // true.
+    bool close();
+
+    // Creates `path` as a new file for writing, exclusively locked: it must
+    // not exist yet, and a link found there is never followed (O_EXCL,
+    // O_NOFOLLOW), so a fixed temporary name cannot be used to write through
+    // to another file. OpenError::denied never happens; an existing name is
+    // OpenError::other with errno EEXIST.
+    static File createnew(std::string_view path, OpenError* error = nullptr);
 
 private:
     int fd_ = -1;
@@ -103,12 +116,23 @@ bool renamefile(std::string_view from, std::string_view to);
 // Makes one directory (0770 before the umask).
 bool makedir(std::string_view path);
 
+// Flushes a directory's entries to stable storage, so that a file created,
+// renamed or removed in it stays so after a power cut. A file system that
+// cannot sync a directory (EINVAL) counts as done.
+bool syncdir(std::string_view dir);
+// The directory part of a path, with its separator ("." when there is none),
+// for syncdir.
+std::string parentdir(std::string_view path);
+
 // Replaces the whole content of the file at `path` in one step: the bytes go
-// to a new hidden file beside it (created exclusively, never through a link),
-// are flushed to the disk, and that file is renamed over `path`, whose
-// directory is flushed too. A reader opens the old content or the new, never
-// a missing or torn file; on failure the old file stays as it was (false,
-// errno set). New files get 0660 before the umask.
+// to a new hidden file beside it (File::createnew: made exclusively, never
+// through a link), are flushed to the disk and closed, and that file is
+// renamed over `path`, whose directory is flushed too. A reader opens the
+// old content or the new, never a missing or torn file. False (errno set)
+// when any step failed: before the rename the old file stays as it was; when
+// only the flush of the directory failed, the new content has its name but
+// may lose it in a power cut, and the caller decides. New files get 0660
+// before the umask.
 bool replacefile(std::string_view path, std::string_view bytes);
 
 // Creates the file only when it does not exist yet (0660); false when it
@@ -143,9 +167,12 @@ private:
     bool ended_ = false;
 };
 
-// Fault injection for tests. A test (or a test build of a program, through
-// the environment variable BOOTH_FAULTS) arms a fault on the writes to files
-// whose name ends with `namesuffix` (compared without regard to case):
+#ifdef BOOTH_FAULT_SEAM
+// Fault injection, compiled into test builds only (the CMake option
+// BOOTH_FAULT_SEAM): an installed program has no such seam, whatever its
+// environment holds. A test (or a test build of a program, through the
+// environment variable BOOTH_FAULTS) arms a fault on the files whose name
+// ends with `namesuffix` (compared without regard to case):
 // the n-th such write (1 = the next) fails outright (-1, EIO), runs short
 // after `keep` bytes (returns that count), or finds the disk full: it writes
 // `keep` bytes and reports ENOSPC (-1 when `keep` is 0), and every later write
@@ -154,12 +181,19 @@ private:
 // n-th on, every open of such a file for writing or creating fails with
 // EACCES until clearfaults (so it also works where permission bits do not
 // stop the user the tests run as); opens for reading still work.
-enum class FaultKind { none, fail, shortwrite, diskfull, denyopen };
+// syncfail makes the n-th File::sync (or syncdir of a directory whose path
+// ends so) of such a file fail with EIO, closefail the n-th File::close,
+// as a network file system reports a write that failed late. crash ends the
+// program at once (exit code CRASHCODE) instead of the n-th write, as a
+// power cut would.
+enum class FaultKind { none, fail, shortwrite, diskfull, denyopen, syncfail, closefail, crash };
+constexpr int CRASHCODE = 70;
 void armwritefault(std::string_view namesuffix, FaultKind kind, int nth = 1, std::size_t keep = 0);
 void clearfaults();
 // Reads BOOTH_FAULTS ("suffix:kind[:nth[:keep]]" separated by ",", kind one
-// of fail, short, full, denyopen), once at start-up. Malformed entries are
-// ignored.
+// of fail, short, full, denyopen, sync, close, crash), once at start-up. Malformed
+// entries are ignored.
 void loadfaultsfromenv();
+#endif
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/writefaults.h"
 
 namespace platform {
 
@@ -165,6 +166,34 @@ bool renamefile(std::string_view from, std::string_view to) {
 }
 
 bool makedir(std::string_view path) { return mkdir(resolvepath(path).c_str(), 0770) == 0; }
+
+bool syncdir(std::string_view dir) {
+    std::string real = resolvepath(dir.empty() ? std::string_view(".") : dir);
+    if (takesyncfault(real)) {
+        errno = EIO;
+        return false;
+    }
+    int fd;
+    do fd = ::open(real.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) return false;
+    int rc;
+    do rc = ::fsync(fd);
+    while (rc < 0 && errno == EINTR);
+    // Some file systems cannot sync a directory at all; their entries are
+    // as safe as they will get.
+    bool ok = rc == 0 || errno == EINVAL;
+    int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return ok;
+}
+
+std::string parentdir(std::string_view path) {
+    std::size_t cut = path.find_last_of("/\\");
+    if (cut == std::string_view::npos) return ".";
+    return std::string(path.substr(0, cut + 1));
+}
 
 bool createexclusive(std::string_view path) {
     int fd;

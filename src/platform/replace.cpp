@@ -1,6 +1,5 @@
 // Replacing a whole file so that a reader finds the old content or the new,
 // never a missing or half-written file, and a failure leaves the old file.
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,19 +9,6 @@
 
 namespace platform {
 
-namespace {
-
-bool syncpath(const std::string& path, int flags) {
-    int fd;
-    do fd = ::open(path.c_str(), flags | O_CLOEXEC);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0) return false;
-    bool ok = ::fsync(fd) == 0;
-    return ::close(fd) == 0 && ok;
-}
-
-}  // namespace
-
 bool replacefile(std::string_view path, std::string_view bytes) {
     std::string real = resolvepath(path);
     std::string::size_type slash = real.rfind('/');
@@ -30,32 +16,31 @@ bool replacefile(std::string_view path, std::string_view bytes) {
     std::string name = slash == std::string::npos ? real : real.substr(slash + 1);
 
     // A hidden name of our own beside the file, made exclusively, so that a
-    // link planted under that name is never written through. It ends with
-    // the file's own name, so the write-fault seam reaches it as that file.
+    // file or link planted under that name is never written through. It
+    // ends with the file's own name, so the fault seam of the tests reaches
+    // it as that file.
+    File f;
     std::string temp;
-    for (int attempt = 0; attempt < 100 && temp.empty(); ++attempt) {
-        std::string candidate =
-            joinpath(dir, "." + std::to_string(::getpid()) + "." + std::to_string(attempt) + "." + name);
-        if (createexclusive(candidate)) temp = candidate;
+    for (int attempt = 0; attempt < 100 && !f; ++attempt) {
+        temp = joinpath(dir, "." + std::to_string(::getpid()) + "." + std::to_string(attempt) + "." + name);
+        f = File::createnew(temp);
+        if (!f && errno != EEXIST) break;
     }
-    if (temp.empty()) return false;
+    if (!f) return false;
 
-    bool ok = false;
-    {
-        File f = File::open(temp, ACC_WRITE, Share::denyall);
-        ok = f && f.write(bytes) == long(bytes.size()) && ::fsync(f.fd()) == 0;
-        f.close();
-    }
-    ok = ok && ::rename(temp.c_str(), real.c_str()) == 0;
-    if (!ok) {
-        int saved = errno;
+    bool whole = f.write(bytes) == long(bytes.size()) && f.sync();
+    int error = errno;
+    // A close that fails may have lost what the flush had taken.
+    bool closed = f.close();
+    if (!closed) error = errno;
+    if (!whole || !closed || !renamefile(temp, real)) {
+        if (whole && closed) error = errno;
         ::unlink(temp.c_str());
-        errno = saved;
+        errno = error;
         return false;
     }
     // The rename itself reaches the disk with the directory.
-    syncpath(dir, O_RDONLY | O_DIRECTORY);
-    return true;
+    return syncdir(dir);
 }
 
 }  // namespace platform

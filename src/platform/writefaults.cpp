@@ -1,5 +1,6 @@
 // Armed write faults: tests make the n-th write to a named file fail, run
-// short or find the disk full, to prove that no file is left torn.
+// short or find the disk full, or its sync or close fail, to prove that no
+// file is left torn. Built only with BOOTH_FAULT_SEAM (test builds).
 #include <cerrno>
 #include <cstdlib>
 #include <string>
@@ -37,6 +38,30 @@ bool endswith(const std::string& s, const std::string& suffix) {
     return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+bool writeskind(FaultKind k) {
+    return k == FaultKind::fail || k == FaultKind::shortwrite || k == FaultKind::diskfull || k == FaultKind::crash;
+}
+
+// A sync or close fault: the n-th matching call fails, once. A directory's
+// path is matched without its trailing separator.
+bool takeonce(std::string_view path, FaultKind kind) {
+    std::vector<Armed>& list = armed();
+    if (list.empty()) return false;
+    std::string name = upper(path);
+    while (!name.empty() && (name.back() == '/' || name.back() == '\\')) name.pop_back();
+    bool fire = false;
+    for (std::size_t i = 0; i < list.size();) {
+        Armed& a = list[i];
+        if (a.kind != kind || !endswith(name, a.suffix) || --a.countdown > 0) {
+            ++i;
+            continue;
+        }
+        fire = true;
+        list.erase(list.begin() + long(i));
+    }
+    return fire;
+}
+
 }  // namespace
 
 void armwritefault(std::string_view namesuffix, FaultKind kind, int nth, std::size_t keep) {
@@ -69,6 +94,9 @@ void loadfaultsfromenv() {
         else if (fields[1] == "short") kind = FaultKind::shortwrite;
         else if (fields[1] == "full") kind = FaultKind::diskfull;
         else if (fields[1] == "denyopen") kind = FaultKind::denyopen;
+        else if (fields[1] == "sync") kind = FaultKind::syncfail;
+        else if (fields[1] == "close") kind = FaultKind::closefail;
+        else if (fields[1] == "crash") kind = FaultKind::crash;
         if (kind == FaultKind::none) continue;
         int nth = fields.size() > 2 ? std::atoi(fields[2].c_str()) : 1;
         long keep = fields.size() > 3 ? std::atol(fields[3].c_str()) : 0;
@@ -83,7 +111,7 @@ WriteFault takewritefault(std::string_view path, std::size_t n) {
     std::string name = upper(path);
     for (std::size_t i = 0; i < list.size();) {
         Armed& a = list[i];
-        if (a.kind == FaultKind::denyopen || !endswith(name, a.suffix)) {
+        if (!writeskind(a.kind) || !endswith(name, a.suffix)) {
             ++i;
             continue;
         }
@@ -96,14 +124,15 @@ WriteFault takewritefault(std::string_view path, std::size_t n) {
             ++i;
             continue;
         }
+        // The program stops dead before the write, as in a power cut.
+        if (a.kind == FaultKind::crash) std::_Exit(CRASHCODE);
         if (!out.active) {
             std::size_t keep = a.keep < n ? a.keep : n;
             switch (a.kind) {
             case FaultKind::fail: out = {true, 0, EIO}; break;
             case FaultKind::shortwrite: out = {true, keep, 0}; break;
             case FaultKind::diskfull: out = {true, keep, ENOSPC}; break;
-            case FaultKind::denyopen:
-            case FaultKind::none: break;
+            default: break;
             }
         }
         if (a.kind == FaultKind::diskfull) {
@@ -131,5 +160,9 @@ bool takeopenfault(std::string_view path) {
     }
     return deny;
 }
+
+bool takesyncfault(std::string_view path) { return takeonce(path, FaultKind::syncfail); }
+
+bool takeclosefault(std::string_view path) { return takeonce(path, FaultKind::closefail); }
 
 }  // namespace platform

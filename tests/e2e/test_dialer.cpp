@@ -205,36 +205,48 @@ TEST_F(Dialer, BothInvoiceFilesGetTheResponse) {
     EXPECT_FALSE(exists(door + "7.REQ"));
 }
 
+#ifdef BOOTH_FAULT_SEAM
+// The patch of PERM.INV stops after three bytes, or does not reach the disk:
+// the marker is put back and the request stays. The next run answers what
+// is left, and nothing twice.
 TEST_F(Dialer, AnswerThatMissesAnInvoiceFileKeepsTheRequestForTheNextRun) {
-    InvoiceFile vorlan, perm;
-    vorlan.add(500, 7);
-    perm.add(500, 7);
-    writefile(door + "VORLAN.INV", vorlan.bytes);
-    writefile(door + "PERM.INV", perm.bytes);
-    rule("7777", "APPROVED 0042");
-    request(7, "7777");
+    struct Case {
+        const char* fault;
+        const char* reason;  // in the sysop's log
+    } cases[] = {{"PERM.INV:short:1:3", "No space left on device"},
+                 {"PERM.INV:sync", "Input/output error"},
+                 {"PERM.INV:close", "Input/output error"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        InvoiceFile vorlan, perm;
+        vorlan.add(500, 7);
+        perm.add(500, 7);
+        writefile(door + "VORLAN.INV", vorlan.bytes);
+        writefile(door + "PERM.INV", perm.bytes);
+        writefile(telepc + "NODE1.CFG", "");
+        rule("7777", "APPROVED 0042");
+        request(7, "7777");
 
-    // The patch of PERM.INV stops after three bytes: the marker is put back
-    // and the request stays.
-    Ran r = run({"TELEPC", "/NODE1.CFG"}, "PERM.INV:short:1:3");
-    EXPECT_EQ(r.code, 0);
-    EXPECT_NE(r.out.find("\aERROR: Unable to write " + door + "PERM.INV"), std::string::npos) << r.out;
-    EXPECT_EQ(r.err, "vdialer: cannot write " + door +
-                         "PERM.INV: No space left on device (the request stays for the next run)\n");
-    vorlan.answer(0, "APPROVED 0042");
-    EXPECT_EQ(readfile(door + "VORLAN.INV"), vorlan.bytes);
-    EXPECT_EQ(readfile(door + "PERM.INV"), perm.bytes);
-    EXPECT_TRUE(exists(door + "7.REQ"));
+        Ran r = run({"TELEPC", "/NODE1.CFG"}, c.fault);
+        EXPECT_EQ(r.code, 0);
+        EXPECT_NE(r.out.find("\aERROR: Unable to write " + door + "PERM.INV"), std::string::npos) << r.out;
+        EXPECT_EQ(r.err, "vdialer: cannot write " + door + "PERM.INV: " + c.reason +
+                             " (the request stays for the next run)\n");
+        vorlan.answer(0, "APPROVED 0042");
+        EXPECT_EQ(readfile(door + "VORLAN.INV"), vorlan.bytes);
+        EXPECT_EQ(readfile(door + "PERM.INV"), perm.bytes);
+        EXPECT_TRUE(exists(door + "7.REQ"));
 
-    // The next run answers what is left, and nothing twice.
-    r = run();
-    EXPECT_EQ(r.code, 0);
-    perm.answer(0, "APPROVED 0042");
-    EXPECT_EQ(readfile(door + "VORLAN.INV"), vorlan.bytes);
-    EXPECT_EQ(readfile(door + "PERM.INV"), perm.bytes);
-    EXPECT_FALSE(exists(door + "7.REQ"));
-    expectclean();
+        r = run();
+        EXPECT_EQ(r.code, 0);
+        perm.answer(0, "APPROVED 0042");
+        EXPECT_EQ(readfile(door + "VORLAN.INV"), vorlan.bytes);
+        EXPECT_EQ(readfile(door + "PERM.INV"), perm.bytes);
+        EXPECT_FALSE(exists(door + "7.REQ"));
+        expectclean();
+    }
 }
+#endif
 
 TEST_F(Dialer, DeletedVorlanInvoicesLeaveOnlyThePermanentFile) {
     InvoiceFile perm;

@@ -422,6 +422,21 @@ TEST_F(Orders, CancelWritesNothing) {
     EXPECT_EQ(bytesof(record()), bytesof(acct));
 }
 
+// The caller buys the allowance down below the minimum (validation and all)
+// and cancels: the main menu shown right after offers the upgrades again and
+// no validation request, from the state in memory, before anything is read
+// again.
+TEST_F(Orders, CancelGivesTheMenuBackAtOnce) {
+    enter();
+    buyblocks("1", "9");
+    ASSERT_NO_FATAL_FAILURE(cancel());
+    std::string menu = door->plain().substr(door->plain().rfind("Order Aborted!"));
+    EXPECT_NE(menu.find("NSTANT Account Upgrades"), std::string::npos) << menu;
+    EXPECT_EQ(menu.find("alidate your account"), std::string::npos) << menu;
+    quit();
+    EXPECT_EQ(bytesof(record()), bytesof(acct));
+}
+
 // Minimum 10.00 and blocks at 3.00: Min is 3 blocks; 20.00 allows 6. Buying
 // down below the minimum spends the allowance and the validation with it.
 TEST_F(Orders, MinimumAndMaximum) {
@@ -527,67 +542,61 @@ TEST_F(Orders, CancelKeepsAnUnvalidatedCallerUnvalidated) {
     EXPECT_EQ(r.validatedamount, 4000);
 }
 
-// A write that runs short leaves the invoice file as it was, says so, and
-// no callout request charges the card for an invoice that is not on file.
-TEST_F(Orders, FailedInvoiceWriteLeavesNoHalfInvoice) {
-    t.caller.number = 7;
-    t.cfg->options = records::OPT_VISA | records::OPT_CALLOUT;
-    t.bbs.writedoorfile("VORLAN.INV", "an earlier invoice\f");
-    enter({}, {"BOOTH_FAULTS=VORLAN.INV:short:1:40"});
-    buyset("3");
-    place();
-    quit();
-
-    EXPECT_NE(door->plain().find("Error writing VORLAN.INV"), std::string::npos) << door->plain();
-    EXPECT_EQ(t.doorfile("VORLAN.INV"), "an earlier invoice\f");
-    EXPECT_FALSE(t.doorexists("7.REQ"));
-    EXPECT_EQ(t.doorfile("INVOICE.NUM"), numberfile(42));
+// What the node directory holds besides MODUSER.DAT and the drop file:
+// nothing, once the door has written its file aside and renamed it.
+std::vector<std::string> leftover(const std::string& nodedir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(nodedir)) {
+        std::string name = e.path().filename();
+        if (name != "MODUSER.DAT" && name != "XTRN.DAT") names.push_back(name);
+    }
+    return names;
 }
 
-// With PERM.INV the order still reaches the card when only VORLAN.INV fails.
-TEST_F(Orders, RequestFollowsTheInvoiceThatWasWritten) {
-    t.caller.number = 7;
-    t.cfg->options = records::OPT_VISA | records::OPT_CALLOUT;
-    t.cfg->options2 = records::OPT2_PERMINVOICE;
-    enter({}, {"BOOTH_FAULTS=VORLAN.INV:full"});
-    buyset("3");
-    place();
-    quit();
-    EXPECT_FALSE(t.doorexists("VORLAN.INV") && !t.doorfile("VORLAN.INV").empty());
-    std::string perm = t.doorfile("PERM.INV");
-    EXPECT_EQ(perm, invoice(41, dateof(perm), "@7" + blanks(50), {kSet2Row}, "    10.00", "", "    10.00"));
-    EXPECT_EQ(t.doorfile("7.REQ"), "4111111111111111,0537,10.00");
-}
-
-// A cut request would charge the card a wrong amount: none is left.
-TEST_F(Orders, FailedRequestWriteLeavesNoRequest) {
-    t.caller.number = 7;
-    t.cfg->options = records::OPT_VISA | records::OPT_CALLOUT;
-    enter({}, {"BOOTH_FAULTS=7.REQ:short:1:5"});
-    buyset("3");
-    place();
-    quit();
-    EXPECT_NE(door->plain().find("Error writing 7.REQ"), std::string::npos) << door->plain();
-    EXPECT_FALSE(t.doorexists("7.REQ"));
-    EXPECT_NE(t.doorfile("VORLAN.INV").find("STATUS : @7"), std::string::npos);
-}
-
-// A failed write of MODUSER.DAT ends the door like one that cannot be made,
-// and the file the host will apply stays as it was.
+#ifdef BOOTH_FAULT_SEAM
+// A MODUSER.DAT whose write fails, or does not reach the disk, ends the door
+// like one that cannot be made, and the file the host will apply stays as it
+// was.
 TEST_F(Orders, FailedModUserWriteKeepsTheFileAndEndsTheDoor) {
     std::string path = t.bbs.nodedir(1) + "MODUSER.DAT";
-    hostbbs::writefile(path, "from an earlier order\r\r\n");
-    enter({}, {"BOOTH_FAULTS=MODUSER.TMP:full"});
+    struct Case {
+        const char* fault;
+        const char* reason;
+    } cases[] = {{"MODUSER.DAT:full", "No space left on device"},
+                 {"MODUSER.DAT:sync", "Input/output error"},
+                 {"NODE1:sync", "Input/output error"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        hostbbs::writefile(path, "from an earlier order\r\r\n");
+        enter({}, {std::string("BOOTH_FAULTS=") + c.fault});
+        buyblocks("1", "3");
+        leave("Y");
+        ASSERT_TRUE(door->waitforplain("Error writing " + path));
+        EXPECT_EQ(door->exitcode(), 1);
+        EXPECT_EQ(door->errors(), "vbooth: cannot write " + path + ": " + c.reason +
+                                      " (written aside, then renamed over it)\n");
+        EXPECT_EQ(hostbbs::readfile(path), "from an earlier order\r\r\n");
+        EXPECT_EQ(leftover(t.bbs.nodedir(1)), std::vector<std::string>{});
+        EXPECT_FALSE(t.doorexists("VORLAN.INV"));
+        EXPECT_EQ(t.doorfile("INVOICE.NUM"), numberfile(41));
+    }
+}
+#endif
+
+// MODUSER.DAT is written aside under a hidden name of the door's own first,
+// made afresh: a link planted under that name is never written through, and
+// the file it points to stays as it was.
+TEST_F(Orders, HiddenNameOfModUserIsNeverWrittenThrough) {
+    hostbbs::writefile(t.tmp.path() + "PRECIOUS", "not the door's");
+    enter();
+    std::string planted = "." + std::to_string(door->pid()) + ".0.MODUSER.DAT";
+    std::filesystem::create_symlink(t.tmp.path() + "PRECIOUS", t.bbs.nodedir(1) + planted);
     buyblocks("1", "3");
-    leave("Y");
-    ASSERT_TRUE(door->waitforplain("Error writing " + path));
-    EXPECT_EQ(door->exitcode(), 1);
-    EXPECT_EQ(door->errors(), "vbooth: cannot write " + t.bbs.nodedir(1) +
-                                  "MODUSER.TMP: No space left on device (written there first, then renamed to "
-                                  "MODUSER.DAT)\n");
-    EXPECT_EQ(hostbbs::readfile(path), "from an earlier order\r\r\n");
-    EXPECT_FALSE(hostbbs::exists(t.bbs.nodedir(1) + "MODUSER.TMP"));
-    EXPECT_FALSE(t.doorexists("VORLAN.INV"));
+    place();
+    quit();
+    EXPECT_EQ(hostbbs::readfile(t.tmp.path() + "PRECIOUS"), "not the door's");
+    EXPECT_EQ(t.bbs.nodefile(1, "MODUSER.DAT"), moduser({"3145728", "50", "", "", "", "", "", "", "", "", ""}));
+    EXPECT_EQ(leftover(t.bbs.nodedir(1)), std::vector<std::string>{planted});
 }
 
 // Blocks of a million credits at a cent each: 2048 blocks would be 2^31
@@ -623,27 +632,28 @@ TEST_F(Orders, UnwritableModUserEndsTheDoorBeforeAnythingElse) {
     leave("Y");
     ASSERT_TRUE(door->waitforplain("Can't open " + t.bbs.nodedir(1) + "MODUSER.DAT"));
     EXPECT_EQ(door->exitcode(), 1);
-    EXPECT_EQ(door->errors(), "vbooth: cannot rename " + t.bbs.nodedir(1) + "MODUSER.TMP to " + t.bbs.nodedir(1) +
-                                  "MODUSER.DAT: Is a directory\n");
+    EXPECT_EQ(door->errors(), "vbooth: cannot write " + t.bbs.nodedir(1) +
+                                  "MODUSER.DAT: Is a directory (written aside, then renamed over it)\n");
     EXPECT_FALSE(t.doorexists("VORLAN.INV"));
     EXPECT_EQ(t.doorfile("INVOICE.NUM"), numberfile(41));
     EXPECT_EQ(bytesof(record()), bytesof(acct));
-    EXPECT_FALSE(hostbbs::exists(t.bbs.nodedir(1) + "MODUSER.TMP"));
+    EXPECT_EQ(leftover(t.bbs.nodedir(1)), std::vector<std::string>{});
 }
 
+#ifdef BOOTH_FAULT_SEAM
 // A node directory the door may not write in: the caller sees the host's
 // message, the sysop's log why.
 TEST_F(Orders, ModUserInAClosedNodeDirectoryIsReportedToTheSysop) {
-    enter({}, {"BOOTH_FAULTS=MODUSER.TMP:denyopen"});
+    enter({}, {"BOOTH_FAULTS=MODUSER.DAT:denyopen"});
     buyblocks("1", "3");
     leave("Y");
     ASSERT_TRUE(door->waitforplain("Can't open " + t.bbs.nodedir(1) + "MODUSER.DAT"));
     EXPECT_EQ(door->exitcode(), 1);
-    EXPECT_EQ(door->errors(), "vbooth: cannot create " + t.bbs.nodedir(1) +
-                                  "MODUSER.TMP: Permission denied (written there first, then renamed to "
-                                  "MODUSER.DAT)\n");
+    EXPECT_EQ(door->errors(), "vbooth: cannot write " + t.bbs.nodedir(1) +
+                                  "MODUSER.DAT: Permission denied (written aside, then renamed over it)\n");
     EXPECT_FALSE(t.doorexists("VORLAN.INV"));
 }
+#endif
 
 // Two callers on two nodes confirm their orders at the same moment: each
 // takes its own invoice number, and both invoices are whole.

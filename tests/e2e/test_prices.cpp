@@ -225,6 +225,7 @@ TEST_F(Requests, RequestFileThatCannotBeOpened) {
     EXPECT_EQ(tree.bbs.node(2).flags, records::NODEF_NOPAGE);
 }
 
+#ifdef BOOTH_FAULT_SEAM
 TEST_F(Requests, WriteThatFailsHalfWayLeavesTheFileWhole) {
     tree.bbs.writedoorfile("VBOOTH.REQ", "earlier requests\f");
     door = tree.start({}, {"BOOTH_FAULTS=VBOOTH.REQ:short:1:40"});
@@ -237,5 +238,6 @@ TEST_F(Requests, WriteThatFailsHalfWayLeavesTheFileWhole) {
     EXPECT_FALSE(hostbbs::exists(tree.bbs.datadir() + "MSGS/0001.MSG"));
     EXPECT_EQ(tree.bbs.node(2).flags, records::NODEF_NOPAGE);
 }
+#endif
 
 }  // namespace

@@ -49,6 +49,22 @@ std::string field(const std::string& text, std::size_t width) { return text.subs
     return r;
 }
 
+::testing::AssertionResult placeorderfails(PtyProgram& door, int timeout_ms) {
+    ::testing::AssertionResult r = step(door, "Q", {"[Hit a key]"}, timeout_ms);
+    if (r) r = step(door, " ", {"Ok to place this order (y/N) ? "}, timeout_ms);
+    if (r) r = step(door, "Y", {"Your order could not be placed, and nothing was charged.", "[Hit a key]"}, timeout_ms);
+    if (r) r = step(door, " ", {"Select a Number [Q=Quit]: "}, timeout_ms);
+    return r;
+}
+
+::testing::AssertionResult cancelorder(PtyProgram& door, int timeout_ms) {
+    ::testing::AssertionResult r = step(door, "Q", {"[Hit a key]"}, timeout_ms);
+    if (r) r = step(door, " ", {"Ok to place this order (y/N) ? "}, timeout_ms);
+    if (r) r = step(door, "N", {"Order Aborted!", "[Hit a key]"}, timeout_ms);
+    if (r) r = step(door, " ", {"Command:"}, timeout_ms);
+    return r;
+}
+
 records::AccountRecord cardholder(const std::string& alias, std::uint32_t status, std::int32_t allowance) {
     records::AccountRecord a;
     a.status = status;

@@ -29,6 +29,11 @@ namespace testing_support {
                                      int timeout_ms = kWaitMs);
 // Leaves the menu, confirms the order and comes back to the main menu.
 ::testing::AssertionResult placeorder(PtyProgram& door, int timeout_ms = kWaitMs);
+// Leaves the menu and confirms the order, which cannot be placed: the door
+// says so and the instant upgrades menu comes back, the order still in it.
+::testing::AssertionResult placeorderfails(PtyProgram& door, int timeout_ms = kWaitMs);
+// Leaves the menu and cancels the order, back at the main menu.
+::testing::AssertionResult cancelorder(PtyProgram& door, int timeout_ms = kWaitMs);
 
 // John Q Caller of Springfield, TX, with a VISA card that expires in 2037
 // and an allowance (cents) good until 2033: a record that passes every check.

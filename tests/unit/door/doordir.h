@@ -11,6 +11,7 @@
 
 #include "door/doorstate.h"
 #include "hostbbs/hostbbs.h"
+#include "platform/files.h"
 #include "records/accountrecord.h"
 #include "support/scriptterminal.h"
 
@@ -31,6 +32,9 @@ protected:
     }
     void TearDown() override {
         std::filesystem::current_path(olddir_);
+#ifdef BOOTH_FAULT_SEAM
+        platform::clearfaults();
+#endif
     }
 
     // A second door (another node) in the same directory.

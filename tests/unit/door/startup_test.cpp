@@ -106,7 +106,6 @@ TEST_F(Settle, MissingConfigurationEndsWithFailure) {
 TEST_F(Settle, CallerWithoutRecordGetsTheInstantAmountInMemoryOnly) {
     EXPECT_EQ(settle(), -1);
     EXPECT_EQ(ds.account.validatedamount, 2000);
-    EXPECT_EQ(ds.savedamount, 2000);
     EXPECT_FALSE(exists("VORLAN.USR"));
     cfg.maxinstant = 0;
     ds.account = {};
@@ -129,7 +128,6 @@ TEST_F(Settle, InstantAmountIsGrantedOncePerAccount) {
     put("VBOOTH.CFG", cfg.format());
     EXPECT_EQ(door::settlecaller(again), -1);
     EXPECT_EQ(again.account.validatedamount, 0);
-    EXPECT_EQ(again.savedamount, 0);
 }
 
 TEST_F(Settle, CalloutAllowanceIsWrittenBackAtEveryStart) {
@@ -137,7 +135,6 @@ TEST_F(Settle, CalloutAllowanceIsWrittenBackAtEveryStart) {
     withrecord(ACCT_INSTANTGRANTED, 5);
     EXPECT_EQ(settle(), -1);
     EXPECT_EQ(ds.account.validatedamount, 11000);
-    EXPECT_EQ(ds.savedamount, 11000);
     EXPECT_EQ(ondisk(1).validatedamount, 11000);
 }
 

@@ -160,7 +160,9 @@ protected:
     }
     ~ScreeningFiles() override {
         std::filesystem::current_path(saved);
+#ifdef BOOTH_FAULT_SEAM
         platform::clearfaults();
+#endif
     }
     void writelines(const std::string& name, const std::string& bytes) { hostbbs::writefile(dir.path() + name, bytes); }
 
@@ -237,10 +239,12 @@ TEST_F(ScreeningFiles, ErrorLogHoldsMaskedWholeRecords) {
         "     Card Number: ****4567\r\n";
     EXPECT_EQ(hostbbs::readfile(dir.path() + "VERROR.LOG"), expected);
 
+#ifdef BOOTH_FAULT_SEAM
     // A write that runs short leaves no half record behind.
     platform::armwritefault("VERROR.LOG", platform::FaultKind::shortwrite, 1, 20);
     door::logbadcard(st);
     EXPECT_EQ(hostbbs::readfile(dir.path() + "VERROR.LOG"), expected);
+#endif
 }
 
 TEST_F(ScreeningFiles, ErrorLogThatCannotBeOpened) {

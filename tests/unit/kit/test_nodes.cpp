@@ -169,6 +169,21 @@ TEST(SendNodeMsg, GivesUpOnARecordLockedElsewhereWithoutWritingIt) {
     EXPECT_TRUE(same(b.bbs.node(3), node(3, 4, 0x0800)));
 }
 
+// A locked read that gives up (here on a record the file cuts short) must
+// not leave its lock behind: nobody would write the record back to release
+// it, and every other node would find it locked for the rest of this run.
+TEST(ReadNode, GivingUpReleasesTheLock) {
+    Bbs b({node(3, 3), node(3, 2), node(3, 4)});
+    std::string dab = hostbbs::readfile(b.bbs.ctrldir() + "NODE.DAB");
+    hostbbs::writefile(b.bbs.ctrldir() + "NODE.DAB", dab.substr(0, 3 * 15 + 7));
+    NodeRecord rec;
+    EXPECT_FALSE(kit::readnode(b.kit, 4, rec, true));
+    EXPECT_EQ(b.term.out, screen("\aError unlocking and reading NODE.DAB\r\n"));
+    platform::File host = platform::File::open(b.bbs.ctrldir() + "NODE.DAB", platform::ACC_READWRITE,
+                                               platform::Share::denynone);
+    EXPECT_TRUE(host.lockrange(3 * 15, 15));
+}
+
 TEST(MessageFiles, UnwritableMessageFilesAreReported) {
     Bbs b({node(3, 3), node(3, 2)});
     std::filesystem::remove_all(b.bbs.datadir() + "MSGS");
@@ -181,6 +196,7 @@ TEST(MessageFiles, UnwritableMessageFilesAreReported) {
     EXPECT_TRUE(same(b.bbs.node(1), node(3, 3)));  // nothing delivered, nothing flagged
 }
 
+#ifdef BOOTH_FAULT_SEAM
 TEST(WriteNode, ShortWriteIsReportedAndTheLockReleased) {
     Bbs b({node(3, 3), node(3, 2)});
     NodeRecord rec;
@@ -194,6 +210,7 @@ TEST(WriteNode, ShortWriteIsReportedAndTheLockReleased) {
                                                platform::Share::denynone);
     EXPECT_TRUE(host.lockrange(0, 15));
 }
+#endif
 
 TEST(NodePopups, CtrlUListsEveryNodeInUseDuringAKeyWait) {
     Bbs b({node(3, 3), node(3, 2), node(0)});

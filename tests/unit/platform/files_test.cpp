@@ -287,6 +287,51 @@ TEST(PlatformOpen, ReadWriteSeekAppend) {
     EXPECT_FALSE(File::open(t / "VBOOTH.REQ", ACC_WRITE, Share::denyall));
 }
 
+// A fixed temporary name (MODUSER.TMP) is made afresh: a file or a link
+// planted there is refused, and the file a link points to stays untouched.
+TEST(PlatformOpen, CreateNewNeverOpensWhatIsThere) {
+    TempDir t;
+    t.put("HOSTS", "not the door's");
+    std::filesystem::create_symlink(t / "HOSTS", t / "LINKED.TMP");
+    std::filesystem::create_symlink(t / "NOWHERE", t / "DANGLING.TMP");
+    t.put("OLD.TMP", "stale");
+    for (const char* name : {"LINKED.TMP", "DANGLING.TMP", "OLD.TMP"}) {
+        OpenError err = OpenError::none;
+        errno = 0;
+        EXPECT_FALSE(File::createnew(t / name, &err)) << name;
+        EXPECT_EQ(errno, EEXIST) << name;
+        EXPECT_EQ(err, OpenError::other) << name;
+    }
+    EXPECT_EQ(t.get("HOSTS"), "not the door's");
+    EXPECT_FALSE(std::filesystem::exists(t / "NOWHERE"));
+
+    File f = File::createnew(t / "NEW.TMP");
+    ASSERT_TRUE(f);
+    // Held exclusively while it is written.
+    EXPECT_FALSE(File::open(t / "NEW.TMP", ACC_READ, Share::denywrite));
+    EXPECT_EQ(f.write("new"), 3);
+    EXPECT_TRUE(f.sync());
+    EXPECT_TRUE(f.close());
+    EXPECT_TRUE(f.close());  // a closed File closes quietly
+    EXPECT_FALSE(f.sync());
+    EXPECT_EQ(t.get("NEW.TMP"), "new");
+    struct stat st;
+    ASSERT_EQ(stat((t / "NEW.TMP").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0007, 0u);
+}
+
+TEST(PlatformPaths, DirectoriesAreSynced) {
+    TempDir t;
+    t.put("Node1/XTRN.DAT", "x");
+    EXPECT_TRUE(syncdir(t.path));
+    EXPECT_TRUE(syncdir(t / "NODE1/"));  // any case, with its separator
+    EXPECT_FALSE(syncdir(t / "NODE2"));
+    EXPECT_FALSE(syncdir(t / "Node1/XTRN.DAT"));
+    EXPECT_EQ(parentdir("/bbs/node1/MODUSER.DAT"), "/bbs/node1/");
+    EXPECT_EQ(parentdir("C:\\BBS\\MSGS\\0001.MSG"), "C:\\BBS\\MSGS\\");
+    EXPECT_EQ(parentdir("7.REQ"), ".");
+}
+
 TEST(PlatformText, WrittenLineFeedsBecomeCrLf) {
     EXPECT_EQ(totext("ab\ncd"), "ab\r\ncd");
     // A line already ending in CR LF gets the doubled CR that MODUSER.DAT has.
@@ -319,6 +364,7 @@ TEST(PlatformText, ReadingTurnsCrLfIntoLineFeedAndStopsAtCtrlZ) {
     EXPECT_EQ(s.get(), -1);
 }
 
+#ifdef BOOTH_FAULT_SEAM
 class PlatformFaults : public ::testing::Test {
 protected:
     void TearDown() override { clearfaults(); }
@@ -368,8 +414,33 @@ TEST_F(PlatformFaults, FullDiskStaysFull) {
     EXPECT_EQ(t.get("VORLAN.INV"), "abh");
 }
 
+// A sync or a close that fails says so, once: the file system lost a write
+// it had taken.
+TEST_F(PlatformFaults, SyncAndCloseFailOnce) {
+    armwritefault(".inv", FaultKind::syncfail, 2);
+    armwritefault("PERM.INV", FaultKind::closefail);
+    armwritefault("NODE1", FaultKind::syncfail);
+    File f = openinv();
+    EXPECT_TRUE(f.sync());
+    errno = 0;
+    EXPECT_FALSE(f.sync());
+    EXPECT_EQ(errno, EIO);
+    EXPECT_TRUE(f.sync());
+    EXPECT_TRUE(f.close());
+    File p = openinv("PERM.INV");
+    EXPECT_EQ(p.write("x"), 1);
+    errno = 0;
+    EXPECT_FALSE(p.close());
+    EXPECT_EQ(errno, EIO);
+    EXPECT_FALSE(p.valid());  // closed all the same
+    EXPECT_EQ(t.get("PERM.INV"), "x");
+    std::filesystem::create_directory(t / "NODE1");
+    EXPECT_FALSE(syncdir(t / "NODE1/"));
+    EXPECT_TRUE(syncdir(t / "NODE1/"));
+}
+
 TEST_F(PlatformFaults, ArmedFromTheEnvironment) {
-    setenv("BOOTH_FAULTS", "bogus,x:nokind,vorlan.inv:short:2:1,perm.inv:full", 1);
+    setenv("BOOTH_FAULTS", "bogus,x:nokind,vorlan.inv:short:2:1,perm.inv:full,inv:sync:2,.req:close", 1);
     loadfaultsfromenv();
     unsetenv("BOOTH_FAULTS");
     File f = openinv();
@@ -378,6 +449,9 @@ TEST_F(PlatformFaults, ArmedFromTheEnvironment) {
     EXPECT_EQ(f.write("cd"), 1);
     EXPECT_EQ(p.write("x"), -1);
     EXPECT_EQ(errno, ENOSPC);
+    EXPECT_TRUE(f.sync());
+    EXPECT_FALSE(p.sync());
+    EXPECT_FALSE(openinv("7.REQ").close());
 }
 
 // A write-protected file: every open that could change it is refused as
@@ -402,6 +476,7 @@ TEST_F(PlatformFaults, DeniedOpenStaysDenied) {
     EXPECT_TRUE(File::open(t / "OTHER.DAT", ACC_WRITE | ACC_CREATE, Share::denyall));
     EXPECT_EQ(t.get("VORLAN.USR"), "record");
 }
+#endif
 
 TEST(PlatformReplace, NewContentInOneStepOldContentOnFailure) {
     TempDir t;
@@ -410,16 +485,41 @@ TEST(PlatformReplace, NewContentInOneStepOldContentOnFailure) {
     ASSERT_TRUE(replacefile(door + "/VALSETD.1", "          new line"));
     EXPECT_EQ(readback(t / "DOOR/valsetd.1"), "          new line");
 
-    // A failed write keeps the old file whole and leaves nothing beside it.
-    armwritefault("VALSETD.1", FaultKind::diskfull, 1, 3);
-    EXPECT_FALSE(replacefile(door + "/VALSETD.1", "another text"));
-    clearfaults();
-    EXPECT_EQ(readback(t / "DOOR/valsetd.1"), "          new line");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(door), {}), 1);
-
     // A file that did not exist is created private to the BBS's group.
     ASSERT_TRUE(replacefile(door + "/VALSETD.2", "x"));
     struct stat st;
     ASSERT_EQ(stat((t / "DOOR/VALSETD.2").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0007, 0u);
+
+    // A link planted under the hidden name this process would take first is
+    // never written through: another name is taken.
+    t.put("PRECIOUS", "not the door's");
+    std::filesystem::create_symlink(t / "PRECIOUS", door + "/." + std::to_string(getpid()) + ".0.VALSETD.2");
+    ASSERT_TRUE(replacefile(door + "/VALSETD.2", "y"));
+    EXPECT_EQ(readback(t / "DOOR/VALSETD.2"), "y");
+    EXPECT_EQ(t.get("PRECIOUS"), "not the door's");
 }
+
+#ifdef BOOTH_FAULT_SEAM
+// A write, flush or close that fails keeps the old file whole and leaves
+// nothing beside it; a directory that cannot be flushed after the rename is
+// reported, the new content in place.
+TEST_F(PlatformFaults, ReplaceThatFailsKeepsTheOldFile) {
+    t.put("DOOR/valsetd.1", "old text");
+    std::string door = t / "DOOR";
+    for (FaultKind kind : {FaultKind::diskfull, FaultKind::syncfail, FaultKind::closefail}) {
+        armwritefault("VALSETD.1", kind, 1, 3);
+        errno = 0;
+        EXPECT_FALSE(replacefile(door + "/VALSETD.1", "another text")) << int(kind);
+        EXPECT_NE(errno, 0);
+        clearfaults();
+        EXPECT_EQ(readback(t / "DOOR/valsetd.1"), "old text") << int(kind);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(door), {}), 1) << int(kind);
+    }
+    armwritefault("DOOR", FaultKind::syncfail);
+    errno = 0;
+    EXPECT_FALSE(replacefile(door + "/VALSETD.1", "another text"));
+    EXPECT_EQ(errno, EIO);
+    EXPECT_EQ(readback(t / "DOOR/valsetd.1"), "another text");
+}
+#endif
