@@ -121,7 +121,18 @@ std::pair<double, double> timedialer(const DialerTree& tree, const std::string& 
 // spell of the machine does not fall on one of them only.
 struct Grid {
     double t[2][2] = {{1e300, 1e300}, {1e300, 1e300}};
-    void add(int s, int r, double v) { t[s][r] = std::min(t[s][r], v); }
+    double worst[2][2] = {};
+    void add(int s, int r, double v) {
+        t[s][r] = std::min(t[s][r], v);
+        worst[s][r] = std::max(worst[s][r], v);
+    }
+    // How much the runs of one cell differ, as a share of the best.
+    double spread() const {
+        double most = 0;
+        for (int s = 0; s < 2; ++s)
+            for (int r = 0; r < 2; ++r) most = std::max(most, (worst[s][r] - t[s][r]) / t[s][r]);
+        return most;
+    }
 };
 
 void report(const char* what, const Grid& g) {
@@ -154,10 +165,12 @@ int main() {
         for (int s = 0; s < 2; ++s)
             for (int r = 0; r < 2; ++r) patch.add(s, r, timepatch(path, files[s], kRequests[r]));
     double scan10 = timescan(path, files[0]);
+    double scan20 = timescan(path, files[1]);
     report("Answers written over the status markers of PERM.INV, in this process (best of 3):", patch);
-    std::printf("  reading 10 MB for markers once: %.1f ms; reading it once per request instead would take about "
-                "%.0f ms for 1,000 requests (%.0fx)\n\n",
-                scan10, scan10 * 1000, scan10 * 1000 / patch.t[0][0]);
+    std::printf("  one read of 10 MB for markers: %.1f ms (20 MB: %.1f ms). Reading the file again for every request"
+                " would cost 1,000 such reads: %.0f ms for 1,000 answers (computed, not run), %.0fx the %.1f ms"
+                " measured\n\n",
+                scan10, scan20, scan10 * 1000, scan10 * 1000 / patch.t[0][0], patch.t[0][0]);
     std::fflush(stdout);
 
     DialerTree tree(tmp.path());
@@ -172,5 +185,13 @@ int main() {
     report("Whole vdialer runs, one stand-in authoriser started per request: processor time (best of 3):", cpu);
     std::printf("\n");
     report("The same runs, wall time (best of 3):", wall);
+    // In a whole run the file costs one read for markers; next to the hand-offs
+    // that is less than the runs differ from each other, so doubling the file
+    // cannot show there. The answers in this process above show its share.
+    std::printf("\n  the file's share of a whole run: one read for markers, %.1f ms of %.0f ms (10 MB) and %.1f ms"
+                " of %.0f ms (20 MB),\n  %.1f%% at most, while the runs of one cell differ by up to %.1f%%:"
+                " twice the file in whole runs is noise\n",
+                scan10, wall.t[0][0], scan20, wall.t[1][0], 100 * std::max(scan10 / wall.t[0][0], scan20 / wall.t[1][0]),
+                100 * wall.spread());
     return 0;
 }

@@ -1,7 +1,8 @@
 // How the door's output path does on bulk text: a 1 MiB text full of
-// attribute codes shown by the kit to an ANSI caller on a pipe, against cat
-// of the same bytes to a pipe, in the same run. Reports bytes per write
-// system call and the time ratio.
+// attribute codes shown by the kit to an ANSI caller on a pipe, and, in the
+// same run, the bare transfer of as many bytes through the same kind of pipe
+// in 64 KiB writes, which is the most this machine can carry to a caller.
+// Reports bytes per write system call and the caller's output per second.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -13,8 +14,6 @@
 #include <string>
 #include <thread>
 
-#include "hostbbs/hostbbs.h"
-#include "support/benchrun.h"
 #include "kit/kit.h"
 #include "kit/output.h"
 #include "kit/stdioterminal.h"
@@ -102,35 +101,53 @@ Result runkit(const std::string& text) {
     return r;
 }
 
-// /bin/cat of the same bytes from the file to a drained pipe.
-Result runcat(const std::string& path) {
-    return Result{bench::timecat(path), std::size_t(hostbbs::readfile(path).size()), 0};
+// `bytes` written in 64 KiB writes to a pipe drained by another thread.
+double runtransfer(const std::string& bytes) {
+    int fds[2];
+    if (pipe(fds) != 0) throw std::runtime_error("pipe");
+    auto t0 = Clock::now();
+    Drain drain(fds[0]);
+    for (std::size_t at = 0; at < bytes.size();) {
+        ssize_t n = write(fds[1], bytes.data() + at, std::min<std::size_t>(bytes.size() - at, 65536));
+        if (n <= 0) throw std::runtime_error("write");
+        at += std::size_t(n);
+    }
+    close(fds[1]);
+    drain.finish();
+    double s = std::chrono::duration<double>(Clock::now() - t0).count();
+    close(fds[0]);
+    return s;
 }
+
+double mbps(std::size_t bytes, double seconds) { return double(bytes) / seconds / 1e6; }
 
 }  // namespace
 
 int main() {
     std::string text = makeText();
-    hostbbs::TempDir tmp("obench");
-    std::string path = tmp.path() + "TEXT.ANS";
-    hostbbs::writefile(path, text);
 
-    Result kitbest{1e9, 0, 0}, catbest{1e9, 0, 0};
+    Result kitbest{1e9, 0, 0};
+    double transferbest = 1e9;
+    std::string out;
     for (int i = 0; i < kRuns; ++i) {
         Result a = runkit(text);
-        Result b = runcat(path);
+        if (out.size() != a.outbytes) out.assign(a.outbytes, 'x');
+        double b = runtransfer(out);
         if (a.seconds < kitbest.seconds) kitbest = a;
-        if (b.seconds < catbest.seconds) catbest = b;
+        transferbest = std::min(transferbest, b);
     }
 
     double perwrite = kitbest.writecalls ? double(kitbest.outbytes) / double(kitbest.writecalls) : 0;
-    double ratio = kitbest.seconds / catbest.seconds;
+    double kitrate = mbps(kitbest.outbytes, kitbest.seconds);
+    double limit = mbps(kitbest.outbytes, transferbest);
     std::printf("output benchmark: %zu bytes of text with attribute codes, best of %d runs\n", text.size(), kRuns);
-    std::printf("  door kit : %9.3f ms  %8zu bytes out  %6zu writes  %8.0f bytes/write\n", kitbest.seconds * 1e3,
-                kitbest.outbytes, kitbest.writecalls, perwrite);
-    std::printf("  cat      : %9.3f ms  %8zu bytes out\n", catbest.seconds * 1e3, catbest.outbytes);
-    std::printf("  kit/cat  : %9.2fx\n", ratio);
-    std::printf("  aim      : >= 4096 bytes/write: %s; within 3x of cat: %s\n", perwrite >= 4096 ? "met" : "NOT met",
-                ratio <= 3.0 ? "met" : "NOT met");
+    std::printf("  door kit      : %8.3f ms  %8zu bytes out  %5zu writes  %6.0f bytes/write  %7.0f MB/s\n",
+                kitbest.seconds * 1e3, kitbest.outbytes, kitbest.writecalls, perwrite, kitrate);
+    std::printf("  bare transfer : %8.3f ms  %8zu bytes in 64 KiB writes                   %7.0f MB/s\n",
+                transferbest * 1e3, kitbest.outbytes, limit);
+    std::printf("  kit/transfer  : %8.2fx\n", kitbest.seconds / transferbest);
+    std::printf("  aim           : >= 4096 bytes/write: %s; >= 100 MB/s of caller output: %s"
+                " (the pipe itself carries %.0f MB/s here)\n",
+                perwrite >= 4096 ? "met" : "NOT met", kitrate >= 100 ? "met" : "NOT met", limit);
     return 0;
 }

@@ -1,7 +1,9 @@
 // How the door's start-up copes with big host and door files: the real vbooth
 // started in a pseudo-terminal until its main menu shows, with a VORLAN.USR of
 // 100,000 records (the caller's last) and with a USER/NAME.DAT of 100,000
-// users, against cat of the same file in the same run.
+// users. What the big file adds to the door's fixed start-up is set against
+// reading the same file through in this process, in the same run: like with
+// like, neither side counts a program's start.
 #include <chrono>
 #include <cstdio>
 #include <stdexcept>
@@ -74,17 +76,18 @@ std::string accountbytes(int others, const std::string& caller) {
 }
 
 struct Figures {
-    double big, small, cat;
+    double big, small, read;
 };
 
 void report(const char* what, const Figures& f) {
     double extra = f.big - f.small;
     std::printf("%s\n", what);
-    std::printf("  door, big file    : %8.2f ms\n", f.big * 1e3);
-    std::printf("  door, small file  : %8.2f ms  (the fixed start-up cost)\n", f.small * 1e3);
-    std::printf("  cat of the file   : %8.2f ms\n", f.cat * 1e3);
-    std::printf("  (big - small)/cat : %8.2fx   aim: door <= 2 x cat + fixed cost: %s\n", extra / f.cat,
-                f.big <= 2 * f.cat + f.small ? "met" : "NOT met");
+    std::printf("  door, big file     : %8.2f ms\n", f.big * 1e3);
+    std::printf("  door, small file   : %8.2f ms  (the fixed start-up cost)\n", f.small * 1e3);
+    std::printf("  reading the file   : %8.2f ms  (64 KiB reads in this process: the least it can take)\n",
+                f.read * 1e3);
+    std::printf("  (big - small)/read : %8.2fx   aim: what the file adds <= 2 x reading it: %s\n", extra / f.read,
+                extra <= 2 * f.read ? "met" : "NOT met");
 }
 
 // The caller's record last in 100,000: findaccount reads the whole file.
@@ -94,13 +97,13 @@ Figures accountfile(const std::string& root) {
     big.bbs.writedoorfile("VORLAN.USR", accountbytes(kRecords - 1, caller.name));
     small.bbs.writedoorfile("VORLAN.USR", accountbytes(0, caller.name));
     std::string path = big.bbs.doordir() + "VORLAN.USR";
-    bench::Best b, s, c;
+    bench::Best b, s, r;
     for (int run = 0; run < kRuns; ++run) {
         s.add(timedoor(small, false));
         b.add(timedoor(big, false));
-        c.add(bench::timecat(path));
+        r.add(bench::timeread(path));
     }
-    return {b.value, s.value, c.value};
+    return {b.value, s.value, r.value};
 }
 
 std::vector<std::string> usernames(int count, int callerat, const std::string& caller) {
@@ -125,18 +128,17 @@ Figures namefile(const std::string& root) {
     hostbbs::Caller smallcaller;
     bench::DoorBench small(root + "nsmall", smallcaller);
     std::string path = big.bbs.datadir() + "USER/NAME.DAT";
-    bench::Best b, s, c;
+    bench::Best b, s, r;
     for (int run = 0; run < kRuns; ++run) {
         s.add(timedoor(small, true));
         b.add(timedoor(big, true));
-        c.add(bench::timecat(path));
+        r.add(bench::timeread(path));
     }
-    return {b.value, s.value, c.value};
+    return {b.value, s.value, r.value};
 }
 
 // usernumber, the kit's one lookup that reads the file through, for the last
-// user a number can name, against cat of the whole file and against reading
-// it in this process.
+// user a number can name, against reading the file through in this process.
 void namelookup(const std::string& root) {
     hostbbs::HostBbs bbs(root + "lookup", 1);
     bbs.writeusers(usernames(kRecords, kLastNumbered, "Last Numbered"));
@@ -147,27 +149,22 @@ void namelookup(const std::string& root) {
     k.clock = &kit::systemclock();
     k.session.datadir = bbs.datadir();
     k.namewidth = 25;
-    bench::Best look, cat, raw;
+    bench::Best look, read;
     for (int run = 0; run < kRuns; ++run) {
         auto t0 = Clock::now();
         std::uint16_t n = kit::usernumber(k, "LAST NUMBERED");
         look.add(seconds(t0));
         if (n != kLastNumbered) throw std::runtime_error("usernumber found " + std::to_string(n));
-        cat.add(bench::timecat(path));
-        t0 = Clock::now();
-        platform::File f = platform::File::open(path, platform::ACC_READ, platform::Share::denywrite);
-        static char buf[65536];
-        while (f.read(buf, sizeof buf) > 0) {
-        }
-        raw.add(seconds(t0));
+        // The lookup reads 64 KiB blocks up to the block that holds the match.
+        read.add(bench::timeread(path, std::size_t(kLastNumbered) * 27));
     }
     std::printf("usernumber of user 65,535 in a NAME.DAT of 100,000 users (%lld bytes), in this process\n",
                 static_cast<long long>(platform::filesizeof(path)));
-    std::printf("  usernumber        : %8.2f ms\n", look.value * 1e3);
-    std::printf("  cat of the file   : %8.2f ms   lookup/cat : %.2fx  aim within 2x: %s\n", cat.value * 1e3,
-                look.value / cat.value, look.value <= 2 * cat.value ? "met" : "NOT met");
-    std::printf("  reading it all    : %8.2f ms   lookup/read: %.2fx  (64 KiB reads, nothing else)\n", raw.value * 1e3,
-                look.value / raw.value);
+    std::printf("  usernumber         : %8.2f ms\n", look.value * 1e3);
+    std::printf("  reading it         : %8.2f ms  (the same 64 KiB reads, up to user 65,535, nothing else)\n",
+                read.value * 1e3);
+    std::printf("  lookup/read        : %8.2fx   aim: within 2 x reading what it reads: %s\n", look.value / read.value,
+                look.value <= 2 * read.value ? "met" : "NOT met");
 }
 
 }  // namespace

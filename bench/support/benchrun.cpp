@@ -1,5 +1,5 @@
 // Running real programs for the benchmarks: the door started as the tests
-// start it, cat drained from a pipe, any program timed to its end.
+// start it, a file read through, any program timed to its end.
 #include "support/benchrun.h"
 
 #include <fcntl.h>
@@ -50,31 +50,16 @@ double cpuseconds(const rusage& u) {
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-double timecat(const std::string& path) {
-    int fds[2];
-    if (pipe(fds) != 0) throw std::runtime_error("pipe");
-    std::string file = path;
-    char* const argv[] = {const_cast<char*>("cat"), file.data(), nullptr};
+double timeread(const std::string& path, std::size_t limit) {
     auto t0 = Clock::now();
-    pid_t pid = fork();
-    if (pid < 0) throw std::runtime_error("fork");
-    if (pid == 0) {
-        dup2(fds[1], 1);
-        close(fds[0]);
-        close(fds[1]);
-        execv("/bin/cat", argv);
-        _exit(127);
-    }
-    close(fds[1]);
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw std::runtime_error("cannot open " + path);
     static char buf[1 << 16];
-    while (::read(fds[0], buf, sizeof buf) > 0) {
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    double s = std::chrono::duration<double>(Clock::now() - t0).count();
-    close(fds[0]);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("cat failed");
-    return s;
+    std::size_t total = 0;
+    ssize_t n;
+    while (total < limit && (n = ::read(fd, buf, sizeof buf)) > 0) total += std::size_t(n);
+    close(fd);
+    return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
 double timeprogram(const std::vector<std::string>& argvin, int* code, rusage* usage) {

@@ -1,11 +1,12 @@
 // Running real programs for the benchmarks: the door in a pseudo-terminal as
-// a host starts it (the tests' driver), and cat to a drained pipe as the
-// yardstick.
+// a host starts it (the tests' driver), and reading a file through in this
+// process as the yardstick.
 #pragma once
 
 #include <sys/resource.h>
 #include <sys/types.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,9 +23,11 @@ constexpr int kWaitMs = 10000;
 double cpuseconds(pid_t pid);
 double cpuseconds(const rusage& usage);
 
-// Seconds for /bin/cat of the file to a pipe that is drained until its end,
-// including cat's own start.
-double timecat(const std::string& path);
+// Seconds to read the whole file in 64 KiB reads in this process, doing
+// nothing with the bytes: the least any reader of the file can take, without
+// a program's start (cat takes this and about a millisecond of its own start).
+// With `limit`, only the first `limit` bytes (in the same reads).
+double timeread(const std::string& path, std::size_t limit = SIZE_MAX);
 
 // Seconds for a program run to its end (argv[0] its path, no shell), with
 // its output thrown away; the exit code goes to *code.

@@ -208,11 +208,10 @@ bool nextinvoice(DoorState& ds, CounterBefore* before) {
         return false;
     }
     std::int64_t filesize = f.size();
-    std::string old(4, '\0');
-    old.resize(readup(f, reinterpret_cast<std::uint8_t*>(old.data()), 4));
-    std::uint8_t value4[4] = {};
-    std::copy(old.begin(), old.end(), value4);
-    std::int32_t value = records::geti32(value4);
+    std::uint8_t held[4] = {};
+    std::size_t got = readup(f, held, sizeof held);
+    std::string old(reinterpret_cast<const char*>(held), got);
+    std::int32_t value = records::geti32(held);
     if (value <= 0) value = 1;
     std::uint8_t raw[4];
     records::putu32(raw, std::uint32_t(value) + 1u);
