@@ -79,7 +79,7 @@ double timepatch(const std::string& path, const std::string& bytes, int requests
 double timescan(const std::string& path, const std::string& bytes) {
     hostbbs::writefile(path, bytes);
     double best = 1e300;
-    for (int run = 0; run < kRuns; ++run) {
+    for (int run = 0; run < 2 * kRuns; ++run) {
         platform::File f = platform::File::open(path, platform::ACC_READ, platform::Share::denywrite);
         dialer::MarkerIndex index;
         auto t0 = Clock::now();
@@ -87,6 +87,20 @@ double timescan(const std::string& path, const std::string& bytes) {
         best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     }
     return best;
+}
+
+// Milliseconds for `requests` answers' worth of writes and flushes alone: an
+// answer's bytes over a marker and the fsync that puts them on the disk
+// before the request is deleted.
+double timeflush(const std::string& path, const std::string& bytes, int requests) {
+    hostbbs::writefile(path, bytes);
+    platform::File f = platform::File::open(path, platform::ACC_READWRITE, platform::Share::denyall);
+    const std::string answer(50, 'A');
+    auto t0 = Clock::now();
+    for (int i = 0; i < requests; ++i)
+        if (!f.seek(std::int64_t(i) * 4096) || f.write(answer) != long(answer.size()) || !f.sync())
+            throw std::runtime_error("flush");
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
 // A door directory holding the utility (by a link: it must live there) and
@@ -166,11 +180,15 @@ int main() {
             for (int r = 0; r < 2; ++r) patch.add(s, r, timepatch(path, files[s], kRequests[r]));
     double scan10 = timescan(path, files[0]);
     double scan20 = timescan(path, files[1]);
+    double flush = 1e300;
+    for (int run = 0; run < kRuns; ++run) flush = std::min(flush, timeflush(path, files[0], kRequests[0]));
     report("Answers written over the status markers of PERM.INV, in this process (best of 3):", patch);
-    std::printf("  one read of 10 MB for markers: %.1f ms (20 MB: %.1f ms). Reading the file again for every request"
-                " would cost 1,000 such reads: %.0f ms for 1,000 answers (computed, not run), %.0fx the %.1f ms"
-                " measured\n\n",
-                scan10, scan20, scan10 * 1000, scan10 * 1000 / patch.t[0][0], patch.t[0][0]);
+    std::printf("  where the time goes, each measured alone: the file's share, one read for markers, %.1f ms (10 MB)"
+                " and %.1f ms (20 MB);\n  1,000 answers written and flushed to the disk, %.1f ms\n",
+                scan10, scan20, flush);
+    std::printf("  reading the file again for every request instead would add 999 reads: about %.0f ms for 1,000"
+                " answers into 10 MB (computed from the one read, not run)\n\n",
+                scan10 * 999);
     std::fflush(stdout);
 
     DialerTree tree(tmp.path());
