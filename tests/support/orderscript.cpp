@@ -41,28 +41,32 @@ std::string field(const std::string& text, std::size_t width) { return text.subs
     return r;
 }
 
-::testing::AssertionResult placeorder(PtyProgram& door, int timeout_ms) {
+namespace {
+
+// Leaves the menu past the summary, answers "Ok to place", waits for what the
+// door says then, and past the pause for the screen that follows.
+::testing::AssertionResult confirm(PtyProgram& door, std::string_view answer, std::string_view said,
+                                   std::string_view next, int timeout_ms) {
     ::testing::AssertionResult r = step(door, "Q", {"[Hit a key]"}, timeout_ms);
     if (r) r = step(door, " ", {"Ok to place this order (y/N) ? "}, timeout_ms);
-    if (r) r = step(door, "Y", {"Order Placed!", "[Hit a key]"}, timeout_ms);
-    if (r) r = step(door, " ", {"Command:"}, timeout_ms);
+    if (r) r = step(door, answer, {said, "[Hit a key]"}, timeout_ms);
+    if (r) r = step(door, " ", {next}, timeout_ms);
     return r;
+}
+
+}  // namespace
+
+::testing::AssertionResult placeorder(PtyProgram& door, int timeout_ms) {
+    return confirm(door, "Y", "Order Placed!", "Command:", timeout_ms);
 }
 
 ::testing::AssertionResult placeorderfails(PtyProgram& door, int timeout_ms) {
-    ::testing::AssertionResult r = step(door, "Q", {"[Hit a key]"}, timeout_ms);
-    if (r) r = step(door, " ", {"Ok to place this order (y/N) ? "}, timeout_ms);
-    if (r) r = step(door, "Y", {"Your order could not be placed, and nothing was charged.", "[Hit a key]"}, timeout_ms);
-    if (r) r = step(door, " ", {"Select a Number [Q=Quit]: "}, timeout_ms);
-    return r;
+    return confirm(door, "Y", "Your order could not be placed, and nothing was charged.", "Select a Number [Q=Quit]: ",
+                   timeout_ms);
 }
 
 ::testing::AssertionResult cancelorder(PtyProgram& door, int timeout_ms) {
-    ::testing::AssertionResult r = step(door, "Q", {"[Hit a key]"}, timeout_ms);
-    if (r) r = step(door, " ", {"Ok to place this order (y/N) ? "}, timeout_ms);
-    if (r) r = step(door, "N", {"Order Aborted!", "[Hit a key]"}, timeout_ms);
-    if (r) r = step(door, " ", {"Command:"}, timeout_ms);
-    return r;
+    return confirm(door, "N", "Order Aborted!", "Command:", timeout_ms);
 }
 
 records::AccountRecord cardholder(const std::string& alias, std::uint32_t status, std::int32_t allowance) {
