@@ -170,7 +170,15 @@ void report(const char* what, const Grid& g) {
 }  // namespace
 
 int main() {
-    hostbbs::TempDir tmp("vdb");
+    // The grids work in a file system in memory when there is one, so that
+    // they show the utility's own work: every answer is flushed to the disk
+    // before its request goes, and on a disk shared with other work those
+    // flushes wait on everybody's writes. They are measured apart, on /tmp.
+    bool inmemory = platform::isdirectory("/dev/shm/");
+    hostbbs::TempDir tmp("vdb", inmemory ? "/dev/shm" : "");
+    hostbbs::TempDir disk("vdbdisk");
+    std::printf("files of the grids in %s; the flushes to a disk measured apart in %s\n\n", tmp.path().c_str(),
+                disk.path().c_str());
     std::string path = tmp.path() + "PERM.INV";
     std::string files[2] = {invoicefile(std::size_t(kSizesMB[0]) << 20), invoicefile(std::size_t(kSizesMB[1]) << 20)};
 
@@ -181,11 +189,12 @@ int main() {
     double scan10 = timescan(path, files[0]);
     double scan20 = timescan(path, files[1]);
     double flush = 1e300;
-    for (int run = 0; run < kRuns; ++run) flush = std::min(flush, timeflush(path, files[0], kRequests[0]));
+    for (int run = 0; run < kRuns; ++run)
+        flush = std::min(flush, timeflush(disk.path() + "PERM.INV", files[0], kRequests[0]));
     report("Answers written over the status markers of PERM.INV, in this process (best of 3):", patch);
-    std::printf("  where the time goes, each measured alone: the file's share, one read for markers, %.1f ms (10 MB)"
-                " and %.1f ms (20 MB);\n  1,000 answers written and flushed to the disk, %.1f ms\n",
-                scan10, scan20, flush);
+    std::printf("  measured alone: the file's share, one read for markers, %.1f ms (10 MB) and %.1f ms (20 MB);\n"
+                "  1,000 answers written and each flushed to the disk (fsync, on %s), %.1f ms\n",
+                scan10, scan20, disk.path().c_str(), flush);
     std::printf("  reading the file again for every request instead would add 999 reads: about %.0f ms for 1,000"
                 " answers into 10 MB (computed from the one read, not run)\n\n",
                 scan10 * 999);

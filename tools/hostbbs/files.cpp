@@ -28,10 +28,10 @@ void writefile(const std::string& path, std::string_view bytes) {
     if (!out) throw std::runtime_error("cannot write " + path);
 }
 
-TempDir::TempDir(std::string_view prefix) {
+TempDir::TempDir(std::string_view prefix, std::string_view under) {
     // Short base paths keep the drop file's directory lines within 40 bytes.
     const char* tmp = std::getenv("TMPDIR");
-    std::string base = tmp && *tmp ? tmp : "/tmp";
+    std::string base = !under.empty() ? std::string(under) : tmp && *tmp ? tmp : "/tmp";
     if (base.back() != '/') base += '/';
     std::string pattern = base + std::string(prefix) + ".XXXXXX";
     std::vector<char> buf(pattern.begin(), pattern.end());

@@ -125,11 +125,11 @@ private:
 // after the last; empty lines are not stored.
 std::string valsetdtext(const std::vector<std::string>& lines);
 
-// A fresh directory under $TMPDIR (or /tmp), removed with all it holds when
-// the object goes. path() ends in "/".
+// A fresh directory under `base`, or else $TMPDIR (or /tmp), removed with all
+// it holds when the object goes. path() ends in "/".
 class TempDir {
 public:
-    explicit TempDir(std::string_view prefix = "bbs");
+    explicit TempDir(std::string_view prefix = "bbs", std::string_view base = {});
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
