@@ -3,8 +3,8 @@
 #
 #   needpackages build   compiler, CMake and ncurses: enough to build and run
 #                        the programs (scripts/demo)
-#   needpackages test    all that, and what the tests, the benchmarks, the
-#                        fuzzing and the manual page checks use (scripts/test)
+#   needpackages test    all that, and what the tests, the fuzzing and the
+#                        manual page checks use (scripts/test)
 
 needpackages() {
   local need=()
@@ -15,7 +15,6 @@ needpackages() {
   if [ "${1:-build}" = test ]; then
     command -v clang++ >/dev/null || need+=(clang)
     [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev libgmock-dev)
-    [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
     ls /usr/lib/llvm-14/lib/clang/14*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 ||
       need+=(libclang-rt-14-dev)
     command -v mandoc >/dev/null || need+=(mandoc)

@@ -22,7 +22,9 @@ bool replacefile(std::string_view path, std::string_view bytes) {
     File f;
     std::string temp;
     for (int attempt = 0; attempt < 100 && !f; ++attempt) {
-        temp = joinpath(dir, "." + std::to_string(::getpid()) + "." + std::to_string(attempt) + "." + name);
+        std::string hidden = ".";
+        hidden.append(std::to_string(::getpid())).append(".").append(std::to_string(attempt)).append(".").append(name);
+        temp = joinpath(dir, hidden);
         f = File::createnew(temp);
         if (!f && errno != EEXIST) break;
     }
