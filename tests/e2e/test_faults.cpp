@@ -100,7 +100,11 @@ protected:
         for (const char* name : {"VORLAN.INV", "PERM.INV", "INVOICE.NUM", "VORLAN.USR", "7.REQ"})
             f[name] = get(t.bbs.doordir() + name);
         f["MODUSER.DAT"] = get(t.bbs.nodedir(1) + "MODUSER.DAT");
-        f["MODUSER.TMP"] = get(t.bbs.nodedir(1) + "MODUSER.TMP");
+        // Nothing written aside may stay beside MODUSER.DAT.
+        std::string aside;
+        for (const auto& e : std::filesystem::directory_iterator(t.bbs.nodedir(1)))
+            if (e.path().filename().string().front() == '.') aside += e.path().filename().string() + " ";
+        f["hidden files of the node directory"] = aside;
         f["0001.MSG"] = get(msgpath());
         f["NODE.DAB"] = get(t.bbs.ctrldir() + "NODE.DAB");
         return f;

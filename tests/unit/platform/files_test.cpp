@@ -287,8 +287,8 @@ TEST(PlatformOpen, ReadWriteSeekAppend) {
     EXPECT_FALSE(File::open(t / "VBOOTH.REQ", ACC_WRITE, Share::denyall));
 }
 
-// A fixed temporary name (MODUSER.TMP) is made afresh: a file or a link
-// planted there is refused, and the file a link points to stays untouched.
+// A temporary name is made afresh: a file or a link planted there is
+// refused, and the file a link points to stays untouched.
 TEST(PlatformOpen, CreateNewNeverOpensWhatIsThere) {
     TempDir t;
     t.put("HOSTS", "not the door's");
