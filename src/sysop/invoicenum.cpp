@@ -39,7 +39,8 @@ void writeinvoicenum(SysopState& st, std::int32_t& value)
     }
     std::uint8_t raw[4];
     records::putu32(raw, std::uint32_t(value));
-    if (!f.seek(0) || f.write(raw, sizeof raw) != long(sizeof raw)) {
+    // On the disk before the screen shows it, as the door keeps its counter.
+    if (!f.seek(0) || f.write(raw, sizeof raw) != long(sizeof raw) || !f.sync() || !f.close()) {
         printcolor(st.kit, "Error writing invoice number file\r\n");
     }
 }
