@@ -16,7 +16,10 @@ int main(int argc, char** argv)
 {
     int code = sysop::readcommandline(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
     if (code >= 0) return code;
+#ifdef BOOTH_FAULT_SEAM
+    // Test builds make chosen writes fail through BOOTH_FAULTS.
     platform::loadfaultsfromenv();
+#endif
     std::string why;
     kit::ScreenDevice* device = sysop::cursesdevice(why);
     if (!device) {
