@@ -401,6 +401,7 @@ TEST_F(Dialer, IncorrectAuthoriserPath) {
     }
 }
 
+#ifdef BOOTH_FAULT_SEAM
 TEST_F(Dialer, LockFileThatCannotBeMadeStopsTheRun) {
     std::string req = request(3, "3333");
     Ran r = run({"TELEPC", "/NODE1.CFG"}, "VDIALER.LOC:denyopen");
@@ -410,6 +411,7 @@ TEST_F(Dialer, LockFileThatCannotBeMadeStopsTheRun) {
     EXPECT_EQ(readfile(door + "3.REQ"), req);
     EXPECT_TRUE(authlog().empty());
 }
+#endif
 
 // --help and --version as the only argument; anywhere else they are what
 // they always were (here a configuration name and a directory).
