@@ -185,8 +185,7 @@ long expirymonthvalue(std::string_view text, long* month, long* year) {
     long yy = text.size() > 3 ? records::leadingnumber(text.substr(3)) : 0;
     if (month) *month = mm;
     if (year) *year = yy;
-    long fullyear = yy < 80 ? 2000 + yy : 1900 + yy;
-    return fullyear * 12 + mm;
+    return records::fullyear(yy) * 12 + mm;
 }
 
 bool expiryentryok(std::string_view text, long currentmonth) {

@@ -98,7 +98,7 @@ bool takeback(Kit& kit, const Appended& a) {
     return true;
 }
 
-void printfile(Kit& kit, std::string path) {
+std::int64_t printfile(Kit& kit, std::string path) {
     for (char& c : path) c = char(std::toupper(static_cast<unsigned char>(c)));
     // On the sysop's screen the messages go straight to the console, and a
     // page just cleared by a form feed gets no empty line first.
@@ -115,7 +115,7 @@ void printfile(Kit& kit, std::string path) {
     platform::File f = nopen(kit, path, platform::ACC_READ);
     if (!f) {
         say("File not Found: %s\r\n", path.c_str());
-        return;
+        return -1;
     }
     std::string text;
     std::int64_t length = f.size();
@@ -125,14 +125,16 @@ void printfile(Kit& kit, std::string path) {
         f.close();
         say("\a\r\nPRINTFILE: Error allocating %lu bytes of memory for %s.\r\n",
             static_cast<unsigned long>(std::uint32_t(length + 1)), path.c_str());
-        return;
+        return -1;
     }
-    f.readall(text);
+    bool read = f.readall(text);
     f.close();
+    std::int64_t shown = read ? std::int64_t(text.size()) : -1;
     // The file is shown as the text it holds: a NUL ends it.
     text.resize(std::min(text.size(), text.find('\0')));
     showtext(kit, text);
     kit.con.abortflag = 0;
+    return shown;
 }
 
 std::size_t trimright(std::string& text, records::Trim trim) {

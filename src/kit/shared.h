@@ -42,8 +42,10 @@ bool takeback(Kit& kit, const Appended& appended);
 
 // Shows a whole text file (attribute codes work, Ctrl-C stops it). The path
 // is upper-cased first, as the door has always shown it. On the sysop's
-// screen form feeds in the file page the display.
-void printfile(Kit& kit, std::string path);
+// screen form feeds in the file page the display. Returns the file's length
+// as it was read (under the readers' lock, so never in the middle of a
+// writer's append), or -1 when it could not be opened or read.
+std::int64_t printfile(Kit& kit, std::string path);
 
 // Cuts at the first TAB, strips trailing bytes 0-32 (the sysop utility's
 // form, Trim::lowandhigh, 128-255 as well); returns the new length.

@@ -94,6 +94,19 @@ File File::open(std::string_view path, unsigned access, Share share, OpenError* 
             closekeepingerrno(fd);
             return f;
         }
+        // Whoever held the lock may have deleted or replaced the file before
+        // letting go of it (the sysop clearing the invoices): a lock on a
+        // file no longer under its name guards nothing, and what is written
+        // there is lost. Such an open counts as refused for sharing, and the
+        // retry opens the name again.
+        struct stat named;
+        if (fstat(fd, &st) != 0 || st.st_nlink == 0 || stat(real.c_str(), &named) != 0 ||
+            named.st_dev != st.st_dev || named.st_ino != st.st_ino) {
+            closekeepingerrno(fd);
+            errno = EAGAIN;
+            err = OpenError::denied;
+            return f;
+        }
     }
     if ((access & ACC_TRUNCATE) && ftruncate(fd, 0) != 0) {
         closekeepingerrno(fd);

@@ -135,6 +135,12 @@ std::string parentdir(std::string_view path);
 // before the umask.
 bool replacefile(std::string_view path, std::string_view bytes);
 
+// Appends the bytes to a file or device that the user named and that exists
+// already (a printer port, a spool file): never created, not locked, links
+// followed, as the user chose it. False (errno set) when it cannot be opened
+// or not every byte was written.
+bool appendto(std::string_view path, std::string_view bytes);
+
 // Creates the file only when it does not exist yet (0660); false when it
 // exists or cannot be made.
 bool createexclusive(std::string_view path);

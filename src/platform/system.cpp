@@ -1,9 +1,13 @@
 // Time, the environment and starting other programs.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -94,15 +98,18 @@ std::string programdir(const char* argv0) {
 
 bool changedir(std::string_view dir) { return chdir(resolvepath(dir).c_str()) == 0; }
 
-int runprogram(const std::string& program, const std::vector<std::string>& argv) {
-    std::string path = resolvepath(program);
+namespace {
+
+// Starts the program with default signal actions (we ignore SIGPIPE, and an
+// ignored signal would otherwise stay ignored across exec); the pid, or -1
+// with errno set.
+pid_t spawnprogram(const std::string& path, const std::vector<std::string>& argv, bool searchpath,
+                   const posix_spawn_file_actions_t* actions) {
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     if (args.empty()) args.push_back(const_cast<char*>(path.c_str()));
     args.push_back(nullptr);
 
-    // The child starts with default signal actions: we ignore SIGPIPE, and an
-    // ignored signal would otherwise stay ignored across exec.
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     sigset_t defaults;
@@ -111,19 +118,121 @@ int runprogram(const std::string& program, const std::vector<std::string>& argv)
     posix_spawnattr_setsigdefault(&attr, &defaults);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
     pid_t pid;
-    int rc = posix_spawn(&pid, path.c_str(), nullptr, &attr, args.data(), environ);
+    int rc = searchpath ? posix_spawnp(&pid, path.c_str(), actions, &attr, args.data(), environ)
+                        : posix_spawn(&pid, path.c_str(), actions, &attr, args.data(), environ);
     posix_spawnattr_destroy(&attr);
     if (rc != 0) {
         errno = rc;
         return -1;
     }
+    return pid;
+}
 
+// Waits for the program's end: its exit status, 128 + the signal number,
+// or -1.
+int waitprogram(pid_t pid) {
     int status;
     while (waitpid(pid, &status, 0) < 0)
         if (errno != EINTR) return -1;
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
     return -1;
+}
+
+}  // namespace
+
+int runprogram(const std::string& program, const std::vector<std::string>& argv) {
+    pid_t pid = spawnprogram(resolvepath(program), argv, false, nullptr);
+    return pid < 0 ? -1 : waitprogram(pid);
+}
+
+int runquiet(const std::string& program, const std::vector<std::string>& argv, std::string_view input,
+             std::string& errors) {
+    constexpr std::size_t keep = 4096;
+    errors.clear();
+    int in[2], err[2];
+    if (pipe2(in, O_CLOEXEC) != 0) return -1;
+    if (pipe2(err, O_CLOEXEC) != 0) {
+        ::close(in[0]);
+        ::close(in[1]);
+        return -1;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    bool bare = program.find('/') == std::string::npos;
+    pid_t pid = spawnprogram(bare ? program : resolvepath(program), argv, bare, &actions);
+    int saved = errno;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(in[0]);
+    ::close(err[1]);
+    if (pid < 0) {
+        ::close(in[1]);
+        ::close(err[0]);
+        errno = saved;
+        return -1;
+    }
+
+    // The input goes in while standard error is read, so that neither side
+    // waits for the other; a program that stops reading early only ends the
+    // input (no SIGPIPE: the write fails with EPIPE).
+    struct sigaction ignore = {}, old = {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ignore, &old);
+    std::size_t sent = 0;
+    int tochild = in[1];
+    if (input.empty()) {
+        ::close(tochild);
+        tochild = -1;
+    } else {
+        fcntl(tochild, F_SETFL, fcntl(tochild, F_GETFL) | O_NONBLOCK);
+    }
+    int fromchild = err[0];
+    while (tochild >= 0 || fromchild >= 0) {
+        struct pollfd fds[2] = {{tochild, POLLOUT, 0}, {fromchild, POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        if (tochild >= 0 && (fds[0].revents & (POLLOUT | POLLERR | POLLHUP))) {
+            ssize_t w = ::write(tochild, input.data() + sent, input.size() - sent);
+            if (w > 0) sent += std::size_t(w);
+            if ((w < 0 && errno != EAGAIN && errno != EINTR) || sent == input.size()) {
+                ::close(tochild);
+                tochild = -1;
+            }
+        }
+        if (fromchild >= 0 && (fds[1].revents & (POLLIN | POLLERR | POLLHUP))) {
+            char buf[512];
+            ssize_t r = ::read(fromchild, buf, sizeof buf);
+            if (r > 0) {
+                errors.append(buf, std::min(std::size_t(r), keep - std::min(keep, errors.size())));
+            } else if (r == 0 || errno != EINTR) {
+                ::close(fromchild);
+                fromchild = -1;
+            }
+        }
+    }
+    if (tochild >= 0) ::close(tochild);
+    if (fromchild >= 0) ::close(fromchild);
+    sigaction(SIGPIPE, &old, nullptr);
+    return waitprogram(pid);
+}
+
+std::optional<std::int64_t> localmidnight(int year, int month, int day) {
+    tzset();
+    std::tm t = {};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_isdst = -1;
+    std::time_t at = mktime(&t);
+    // mktime carries a day 31 of a 30-day month into the next: such a date
+    // comes back as another one.
+    if (t.tm_year != year - 1900 || t.tm_mon != month - 1 || t.tm_mday != day) return std::nullopt;
+    return std::int64_t(at);
 }
 
 long processid() { return long(getpid()); }

@@ -33,6 +33,17 @@ bool changedir(std::string_view dir);
 // (errno tells why).
 int runprogram(const std::string& program, const std::vector<std::string>& argv);
 
+// Runs `program` the same way, but found on the PATH when its name holds no
+// "/", with `input` on its standard input and its standard output thrown
+// away; what it writes to standard error (the first 4 KiB) is left in
+// `errors`, so that it never lands on the terminal. Returns as runprogram.
+int runquiet(const std::string& program, const std::vector<std::string>& argv, std::string_view input,
+             std::string& errors);
+
+// Local midnight of a calendar date (year, month 1-12, day 1-31), in seconds
+// since 1970 (honours TZ); nullopt for a date that does not exist.
+std::optional<std::int64_t> localmidnight(int year, int month, int day);
+
 // Process id (for temporary names and logs).
 long processid();
 

@@ -36,6 +36,12 @@ std::string_view AccountRecord::peekalias(const std::uint8_t* b) {
     return {p, n};
 }
 
+void AccountRecord::putstatus(std::uint8_t* b, std::uint32_t status) { putu32(b + 0, status); }
+void AccountRecord::putvalidatedamount(std::uint8_t* b, std::int32_t cents) { putu32(b + 211, std::uint32_t(cents)); }
+void AccountRecord::putvalidationexpires(std::uint8_t* b, std::int32_t seconds) {
+    putu32(b + 215, std::uint32_t(seconds));
+}
+
 std::array<std::uint8_t, AccountRecord::size> AccountRecord::encode() const {
     std::array<std::uint8_t, size> out{};
     std::uint8_t* b = out.data();

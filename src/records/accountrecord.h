@@ -40,6 +40,11 @@ struct AccountRecord {
     static std::uint32_t peekstatus(const std::uint8_t* bytes);
     static std::string_view peekalias(const std::uint8_t* bytes);
     std::array<std::uint8_t, size> encode() const;
+    // The fields the sysop sets, written into a record's bytes in place so
+    // that every other byte stays exactly as it was on file.
+    static void putstatus(std::uint8_t* bytes, std::uint32_t status);
+    static void putvalidatedamount(std::uint8_t* bytes, std::int32_t cents);
+    static void putvalidationexpires(std::uint8_t* bytes, std::int32_t seconds);
 };
 
 enum : std::uint32_t {

@@ -14,6 +14,10 @@ namespace records {
 // limit.
 std::int32_t leadingnumber(std::string_view text);
 
+// The year of a two-digit year, as card expiries and the sysop's dates write
+// it: below 80 it lies in the 2000s, otherwise in the 1900s.
+inline long fullyear(long yy) { return yy < 80 ? 2000 + yy : 1900 + yy; }
+
 inline char upcase(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 
 inline std::string upcased(std::string text) {

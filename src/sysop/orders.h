@@ -6,7 +6,10 @@
 
 namespace sysop {
 
-// The screen of the main menu's key; returns to the menu.
+// The screen of the main menu's key; returns to the menu. Doors append to
+// the files while it runs: clearing a file on the way out takes away only
+// what the sysop saw of it in this visit (viewed or printed), and what came
+// after stays.
 void awaitingorders(SysopState& st);
 
 }  // namespace sysop

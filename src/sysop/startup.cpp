@@ -7,6 +7,7 @@
 #include "kit/shared.h"
 #include "platform/files.h"
 #include "records/accountrecord.h"
+#include "sysop/accounts.h"
 #include "sysop/mainmenu.h"
 #include "sysop/toolkit.h"
 
@@ -14,7 +15,6 @@ namespace sysop {
 
 namespace {
 
-constexpr const char* ACCOUNTFILE = "VORLAN.USR";
 constexpr std::size_t CATALOGS = 99;
 
 }  // namespace
@@ -44,12 +44,10 @@ void startsysop(SysopState& st, kit::LocalTerminal& term, kit::Clock& clock)
 
 void countaccounts(SysopState& st)
 {
-    if (!kit::fileexists(ACCOUNTFILE)) return;
-    // The count is all the menu needs: the file is opened as every reader
-    // opens it, but not read.
-    platform::File f = kit::nopen(st.kit, ACCOUNTFILE, platform::ACC_READ);
-    if (!f) endwith(st, "Error opening user data file\r\n", 0);
-    st.accountcount = std::int32_t(f.size() / std::int64_t(records::AccountRecord::size));
+    // The loader of the account screen, for no record: the count is all the
+    // menu needs.
+    AccountMemory none;
+    acctload(st, none, 0, false);
 }
 
 void endscreen(SysopState& st)

@@ -169,9 +169,12 @@ Cents amountof(std::string_view text) { return records::parseamount(text); }
 
 bool editamount(SysopState& st, Cents& amount, int width, std::uint16_t mode)
 {
-    std::string text = centstotext(amount);
-    if (editfield(st, text, width, mode) == 0) return false;
-    amount = amountof(text);
+    const std::string before = centstotext(amount);
+    std::string text = before;
+    if (editfield(st, text, width, mode) == 0 || text == before) return false;
+    Cents entered = amountof(text);
+    if (entered == amount) return false;
+    amount = entered;
     return true;
 }
 

@@ -99,7 +99,9 @@ std::uint16_t editfield(SysopState& st, std::string& text, int width, std::uint1
 // the point as hundredths ("12.50" is 1250, "12" is 1200, "12.5" is 1205).
 Cents amountof(std::string_view text);
 // An amount edited at the cursor in a field of `width`, pre-filled with its
-// text; a non-empty result replaces it. True when something was entered.
+// text; a result that differs from that text replaces it. True when the
+// amount changed. (ENTER on a pre-filled text too long for the field keeps
+// the amount rather than taking the part that showed.)
 bool editamount(SysopState& st, Cents& amount, int width, std::uint16_t mode = EF_FIELD);
 // A number edited the same way ("%ld"; the decimal number at the start of
 // the text).

@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "kit/kit.h"
 #include "kit/localconsole.h"
@@ -46,10 +48,19 @@ public:
     int shows = 0;           // times the screen was shown (before key reads)
     bool restored = false;
     std::string lastwords;   // what the program left for the real terminal
+    // Steps of the test between two keys (another program writing a file
+    // while the screen waits): keys at or below ACTION stand for them.
+    static constexpr int ACTION = -1000;
+    std::vector<std::function<void()>> actions;
 
     void show(kit::TextScreen&) override { ++shows; }
     int readkey(int timeout_ms) override
     {
+        while (!keys.empty() && keys.front() <= ACTION) {
+            int n = ACTION - keys.front();
+            keys.pop_front();
+            actions[std::size_t(n)]();
+        }
         if (keys.empty()) {
             if (timeout_ms == 0) return -1;
             throw WaitingForKey{};
@@ -79,6 +90,13 @@ struct ScriptScreen {
     void press(int key, int times = 1)
     {
         for (int i = 0; i < times; ++i) device.keys.push_back(key);
+    }
+    // A step of the test, run when the program waits for the key after the
+    // ones given so far (the screen then is what the sysop sees there).
+    void then(std::function<void()> step)
+    {
+        device.keys.push_back(ScriptDevice::ACTION - int(device.actions.size()));
+        device.actions.push_back(std::move(step));
     }
 
     kit::TextScreen& screen() { return term.textscreen(); }

@@ -96,7 +96,7 @@ TEST(MainMenu, TextsAndColours)
 TEST(MainMenu, EnterAndTheScreenKeysDrawTheMenuAgainInAnyCase)
 {
     Menu before;
-    for (int key : std::initializer_list<int>{keys::ENTER, 't', 'T', 'u', 'p', 's', 'c', 'x', keys::DOWN, keys::F1}) {
+    for (int key : std::initializer_list<int>{keys::ENTER, 't', 'T', 's', 'c', 'x', keys::DOWN, keys::F1}) {
         Menu m{key};
         ASSERT_TRUE(m.waiting) << key;
         EXPECT_EQ(m.screen().cells, before.screen().cells) << key;
@@ -119,6 +119,7 @@ TEST(MainMenu, TheWholeProgramEndsCleanWithExitCodeZero)
 {
     Sysop s;
     s.press('u');
+    s.press(' ');  // "No user file exists!"
     s.press('q');
     EXPECT_EQ(sysop::runsysop(s.st, s.term, s.clock), 0);
     EXPECT_EQ(s.screen().attr, 0x07);
