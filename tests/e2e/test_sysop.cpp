@@ -1,16 +1,23 @@
 // The real vsysop in a real terminal emulator (tmux at 80x25): the main menu
 // in its box lines and colours, Q ending it with the terminal given back,
 // the ways it must not end (Ctrl-C, SIGINT) and one it must end cleanly
-// (SIGTERM), a terminal too small, a locale without UTF-8; and its
-// command line in a pseudo-terminal.
+// (SIGTERM), a terminal too small, a locale without UTF-8; a sysop's round
+// of the account and awaiting orders screens; and its command line in a
+// pseudo-terminal.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
+
+#include <ctime>
 
 #include <string>
 #include <vector>
 
 #include "hostbbs/hostbbs.h"
+#include "records/accountrecord.h"
 #include "support/doortree.h"
+#include "support/filebytes.h"
+#include "support/invoicefile.h"
 #include "support/pty.h"
 #include "support/tmux.h"
 
@@ -140,6 +147,87 @@ TEST(SysopTerminal, WithoutUtf8TheBoxUsesTheTerminalsLineDrawing)
     std::optional<TmuxEnd> end = s.tmux.waitforend();
     ASSERT_TRUE(end);
     EXPECT_EQ(end->code, 0);
+}
+
+// Presses a key and waits until the screen has changed and `then` shows.
+::testing::AssertionResult pressandwait(TmuxTerminal& t, const std::string& key, const std::string& then)
+{
+    std::string before = t.screen();
+    t.keys({key});
+    for (int i = 0; i < 500 && t.screen() == before; ++i) usleep(10000);
+    return t.waitfor(then);
+}
+
+TEST(SysopTerminal, ASysopValidatesAnAccountPrintsViewsAndClearsTheInvoices)
+{
+    hostbbs::TempDir dir{"vsysop"};
+    records::AccountRecord a;
+    a.alias = "Ann Caller";
+    a.realname = "Ann Holder";
+    a.cardtype = "VISA";
+    a.cardnumber = "4111-1111-1111-1111";
+    a.validatedamount = 0;
+    records::AccountRecord b = a;
+    b.alias = "Bob Caller";
+    b.validatedamount = 2000;
+    hostbbs::writefile(dir.path() + "VORLAN.USR", bytesof(a) + bytesof(b));
+    InvoiceFile inv;
+    inv.add(1, 2);
+    inv.add(2, 3);
+    hostbbs::writefile(dir.path() + "VORLAN.INV", inv.bytes);
+    hostbbs::writefile(dir.path() + "printer.out", "");
+    TmuxTerminal t(TmuxOptions{{programpath("vsysop")},
+                               {"LC_ALL=C.UTF-8", "TZ=UTC0", "VSYSOP_LPT1=" + dir.path() + "printer.out"},
+                               dir.path()});
+    ASSERT_TRUE(t.waitfor(kTitle));
+
+    // U: validate the first card holder, give the second 12.50.
+    ASSERT_TRUE(pressandwait(t, "u", "Account #1 of 2"));
+    std::int64_t now = time(nullptr);
+    ASSERT_TRUE(pressandwait(t, "Enter", "Validated Cardholder ? Yes"));
+    ASSERT_TRUE(pressandwait(t, "Right", "Account #2 of 2"));
+    t.keys({"Down", "Enter", "C-x"});
+    t.type("12.50");
+    // The line reads the same while edited and after: wait for the file.
+    t.keys({"Enter"});
+    for (int i = 0; i < 500 && hostbbs::readfile(dir.path() + "VORLAN.USR").substr(415) == bytesof(b); ++i)
+        usleep(10000);
+    ASSERT_TRUE(t.waitfor("Amount Validated For : $12.50"));
+    ASSERT_TRUE(pressandwait(t, "Escape", kTitle));
+
+    // P: print the invoices to printer 1, view them page by page, clear them.
+    ASSERT_TRUE(pressandwait(t, "p", "View/Print Awaiting Orders/Requests"));
+    ASSERT_TRUE(pressandwait(t, "p", "Print Invoices (Y/n) ?"));
+    ASSERT_TRUE(pressandwait(t, "y", "Where is your printer? 1) LPT1, 2) LPT2, Q)uit:"));
+    t.keys({"1"});
+    ASSERT_TRUE(t.waitforgone("Where is your printer?"));
+    ASSERT_TRUE(pressandwait(t, "v", "View Invoices (Y/n) ?"));
+    ASSERT_TRUE(pressandwait(t, "y", "[Hit a key]"));
+    EXPECT_NE(t.screen().find("INVOICE #1"), std::string::npos);
+    for (int page = 2; page <= 4; ++page) ASSERT_TRUE(pressandwait(t, "Space", "[Hit a key]")) << page;
+    EXPECT_NE(t.screen().find("INVOICE #2"), std::string::npos);
+    t.keys({"Space"});
+    ASSERT_TRUE(t.waitforgone("[Hit a key]"));
+    ASSERT_TRUE(pressandwait(t, "q", "Delete Current Invoice File (Y/n) ?"));
+    ASSERT_TRUE(pressandwait(t, "y", kTitle));
+    t.keys({"q"});
+    std::optional<TmuxEnd> end = t.waitforend();
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->code, 0);
+    EXPECT_TRUE(end->terminalrestored);
+
+    EXPECT_EQ(hostbbs::readfile(dir.path() + "printer.out"), inv.bytes);
+    EXPECT_FALSE(hostbbs::exists(dir.path() + "VORLAN.INV"));
+    std::string usr = hostbbs::readfile(dir.path() + "VORLAN.USR");
+    ASSERT_EQ(usr.size(), 2u * 415);
+    records::AccountRecord a2 = records::AccountRecord::decode(reinterpret_cast<const std::uint8_t*>(usr.data()));
+    EXPECT_EQ(a2.status, records::ACCT_VALIDATED);
+    EXPECT_GE(a2.validationexpires, now + 2592000);
+    EXPECT_LE(a2.validationexpires, now + 2592000 + 60);
+    a.status = records::ACCT_VALIDATED;
+    a.validationexpires = a2.validationexpires;
+    b.validatedamount = 1250;
+    EXPECT_EQ(usr, bytesof(a) + bytesof(b));
 }
 
 TEST(SysopCommandLine, HelpVersionAndUnknownArguments)
