@@ -3,8 +3,9 @@
 #
 #   needpackages build   compiler, CMake and ncurses: enough to build and run
 #                        the programs (scripts/demo)
-#   needpackages test    all that, and what the tests, the fuzzing and the
-#                        manual page checks use (scripts/test)
+#   needpackages test    all that, and what the tests, the fuzzing, the
+#                        manual page checks and the printing tests use
+#                        (scripts/test)
 
 needpackages() {
   local need=()
@@ -19,6 +20,10 @@ needpackages() {
       need+=(libclang-rt-14-dev)
     command -v mandoc >/dev/null || need+=(mandoc)
     command -v tmux >/dev/null || need+=(tmux)
+    # A CUPS server of the tests' own prints to network printers they play;
+    # the AppSocket backend is in cups, lp in cups-client.
+    [ -x /usr/sbin/cupsd ] || need+=(cups)
+    command -v lp >/dev/null || need+=(cups-client)
   fi
   ((${#need[@]})) || return 0
 

@@ -14,6 +14,10 @@ PutResult putresponse(DialerState& st, std::string_view user, const std::string&
     // Exclusive, as the door appends: a patch never lands in the middle of
     // an invoice that is being written.
     platform::File f = kit::nopen(st.kit, path, platform::ACC_READWRITE);
+    // The sysop may have cleared the file since it was looked for: its
+    // invoices, markers and all, are gone, and nothing waits to be answered
+    // there. Keeping the request would have the card charged again.
+    if (!f && errno == ENOENT) return PutResult::nomarker;
     if (!f) {
         platform::logfailure(st.kit.program, "open", path, errno, "the request stays for the next run");
         say(st, "\aERROR: Unable to open " + path);

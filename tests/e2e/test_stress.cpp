@@ -1,7 +1,8 @@
 // Eight callers order at once on the eight nodes of one BBS while the
-// callout utility answers their requests: nothing of the shared files may be
-// lost, doubled or torn (invoice numbers, both invoice files, the account
-// file, the sysop's message file and the node file).
+// callout utility answers their requests and the sysop views and clears
+// VORLAN.INV over and over: nothing of the shared files may be lost,
+// doubled or torn (invoice numbers, both invoice files, the account file,
+// the sysop's message file and the node file).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -11,10 +12,14 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
+#include "kit/localterminal.h"
 #include "records/accountrecord.h"
 #include "records/doorconfig.h"
 #include "records/noderecord.h"
@@ -22,6 +27,10 @@
 #include "support/doortree.h"
 #include "support/filebytes.h"
 #include "support/orderscript.h"
+#include "support/scriptterminal.h"
+#include "sysop/orders.h"
+#include "sysop/startup.h"
+#include "sysop/sysopstate.h"
 
 using namespace testing_support;
 
@@ -63,6 +72,66 @@ public:
 private:
     std::mutex m_;
     std::vector<std::string> list_;
+};
+
+// The sysop at the awaiting orders screen, again and again until told to
+// stop: each visit views VORLAN.INV to its end and, when it was viewed, has
+// it cleared; every invoice number shown in a visit that cleared the file
+// is noted. Keys come from what the screen asks at each wait.
+class SysopAtOrders : public kit::ScreenDevice {
+public:
+    std::atomic<bool> stop{false};
+    std::set<long> shown;  // shown, then cleared
+    int visits = 0, cleared = 0;
+
+    void show(kit::TextScreen& s) override { screen_ = &s; }
+    int readkey(int timeout_ms) override {
+        if (timeout_ms == 0) return -1;  // a key is only ever given to a wait
+        std::string line = row(screen_->row);
+        if (has(line, "[Hit a key]")) {
+            for (int r = 1; r <= kit::TextScreen::rows; ++r) {
+                std::string text = row(r);
+                std::size_t at = text.find("INVOICE #");
+                if (at != std::string::npos) seen_.insert(std::stol(text.substr(at + 9)));
+            }
+            return ' ';
+        }
+        if (has(line, "View Invoices (Y/n)")) {
+            viewed_ = true;
+            return 'y';
+        }
+        if (has(line, "Delete Current Invoice File (Y/n)")) {
+            // Only what was looked at in this visit may go.
+            if (!viewed_) return 'n';
+            shown.insert(seen_.begin(), seen_.end());
+            ++cleared;
+            return 'y';
+        }
+        if (has(line, "(Y/n)")) return 'n';
+        // The screen's menu: view first, then leave.
+        if (!asked_ && !stop) {
+            asked_ = true;
+            return 'v';
+        }
+        return 'q';
+    }
+    // A visit of the screen begins.
+    void begin() {
+        ++visits;
+        asked_ = viewed_ = false;
+        seen_.clear();
+    }
+
+private:
+    static bool has(const std::string& s, const char* text) { return s.find(text) != std::string::npos; }
+    std::string row(int r) const {
+        std::string s;
+        for (int c = 1; c <= kit::TextScreen::cols; ++c) s.push_back(char(screen_->at(c, r).ch));
+        return s;
+    }
+    kit::TextScreen* screen_ = nullptr;
+    bool asked_ = false, viewed_ = false;
+    std::set<long> seen_;
 };
 
 class Stress : public ::testing::Test {
@@ -202,10 +271,27 @@ protected:
     }
 
     // Checks an invoice file: kNodes * kOrders whole, answered invoices,
-    // numbered 1 up without a gap or a double, kOrders for each caller.
-    void checkinvoices(const std::string& name) {
+    // numbered 1 up without a gap or a double, kOrders for each caller;
+    // with `cleared`, only those not among them, which the sysop was shown
+    // before clearing them.
+    void checkinvoices(const std::string& name, const std::set<long>* cleared = nullptr) {
         SCOPED_TRACE(name);
         std::vector<std::string> invoices = splitinvoices(nodates(bbs.doorfile(name)));
+        if (cleared) {
+            std::set<long> kept;
+            for (const std::string& inv : invoices) {
+                std::size_t at = inv.find("INVOICE #");
+                ASSERT_NE(at, std::string::npos) << visible(inv);
+                long number = std::stol(inv.substr(at + 9));
+                EXPECT_TRUE(kept.insert(number).second) << "invoice #" << number << " twice";
+                bool whole = false;
+                for (int n = 1; n <= kNodes; ++n) whole = whole || inv == invoice(n, number);
+                EXPECT_TRUE(whole) << visible(inv);
+            }
+            for (long number = 1; number <= kNodes * kOrders; ++number)
+                EXPECT_TRUE(kept.count(number) || cleared->count(number)) << "invoice #" << number << " lost";
+            return;
+        }
         ASSERT_EQ(invoices.size(), std::size_t(kNodes * kOrders));
         std::map<long, int> numbers;  // invoice number -> node
         std::map<int, int> pernode;
@@ -240,6 +326,26 @@ TEST_F(Stress, EightNodesOrderAtOnceWhileTheCalloutUtilityRuns) {
 
     Failures failures;
     std::atomic<int> running{kNodes};
+    // The sysop works in the door directory, in this process.
+    char here[4096];
+    std::string back = getcwd(here, sizeof here) ? here : "/";
+    ASSERT_EQ(chdir(bbs.doordir().c_str()), 0);
+    SysopAtOrders atorders;
+    std::thread sysop([&] {
+        kit::LocalTerminal term(atorders);
+        sysop::SysopState st;
+        st.kit.onexit = [](int code) { throw ProgramEnded{code}; };
+        try {
+            sysop::startsysop(st, term, kit::systemclock());
+            while (!atorders.stop) {
+                atorders.begin();
+                sysop::awaitingorders(st);
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        } catch (const ProgramEnded& e) {
+            failures.add("the sysop utility ended with " + std::to_string(e.code));
+        }
+    });
     // The callout utility runs again and again while the doors order, as
     // batch jobs after each call would, patching invoices as doors append.
     std::thread dialer([&] {
@@ -255,12 +361,17 @@ TEST_F(Stress, EightNodesOrderAtOnceWhileTheCalloutUtilityRuns) {
             --running;
         });
     for (std::thread& th : threads) th.join();
+    atorders.stop = true;
+    sysop.join();
     dialer.join();
     rundialer(failures);  // the requests of the last orders
     for (const std::string& f : failures.take()) ADD_FAILURE() << f;
 
     EXPECT_EQ(bbs.doorfile("INVOICE.NUM"), std::string("\xa1\0\0\0", 4));  // 161: the next one
-    checkinvoices("VORLAN.INV");
+    EXPECT_EQ(chdir(back.c_str()), 0);
+    // Every invoice the sysop cleared was shown first; the rest are still there.
+    EXPECT_GT(atorders.cleared, 0);
+    checkinvoices("VORLAN.INV", &atorders.shown);
     checkinvoices("PERM.INV");
     EXPECT_FALSE(hostbbs::exists(bbs.doordir() + "VDIALER.LOC"));
     for (int n = 1; n <= kNodes; ++n) EXPECT_FALSE(requestpending(n)) << n;

@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <thread>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -330,6 +333,54 @@ TEST(PlatformPaths, DirectoriesAreSynced) {
     EXPECT_EQ(parentdir("/bbs/node1/MODUSER.DAT"), "/bbs/node1/");
     EXPECT_EQ(parentdir("C:\\BBS\\MSGS\\0001.MSG"), "C:\\BBS\\MSGS\\");
     EXPECT_EQ(parentdir("7.REQ"), ".");
+}
+
+TEST(PlatformOpen, ALockOnAFileNoLongerUnderItsNameGuardsNothing) {
+    // A writer appends records while another opener clears the file under
+    // its lock, deleting it or replacing it by what came after what it read.
+    // A writer that opened the old file just before it went and got its lock
+    // after must open the name again, or its record is lost with the file.
+    TempDir t;
+    const std::string path = t / "VORLAN.INV";
+    constexpr int kRecords = 5000;
+    auto openheld = [&](unsigned access) {
+        for (;;) {
+            OpenError e;
+            File f = File::open(path, access, Share::denyall, &e);
+            if (f || e != OpenError::denied) return f;
+        }
+    };
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        for (int i = 0; i < kRecords; ++i) {
+            char rec[9];
+            std::snprintf(rec, sizeof rec, "%07d\n", i);
+            File f = openheld(ACC_WRITE | ACC_APPEND | ACC_CREATE);
+            ASSERT_TRUE(f);
+            ASSERT_EQ(f.write(rec, 8), 8);
+        }
+        done = true;
+    });
+    std::string taken;
+    for (int round = 0; !done; ++round) {
+        File f = openheld(ACC_READWRITE);
+        std::string all;
+        if (!f || !f.readall(all)) continue;
+        std::size_t keep = round % 2 ? (all.size() / 16) * 8 : all.size();
+        taken += all.substr(0, keep);
+        if (keep == all.size())
+            ASSERT_TRUE(removefile(path));
+        else
+            ASSERT_TRUE(replacefile(path, all.substr(keep)));
+    }
+    writer.join();
+    taken += readback(path);
+    ASSERT_EQ(taken.size(), std::size_t(kRecords) * 8);
+    for (int i = 0; i < kRecords; ++i) {
+        char rec[9];
+        std::snprintf(rec, sizeof rec, "%07d\n", i);
+        ASSERT_EQ(taken.substr(std::size_t(i) * 8, 8), rec);
+    }
 }
 
 TEST(PlatformText, WrittenLineFeedsBecomeCrLf) {

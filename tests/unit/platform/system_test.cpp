@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <tuple>
 
 #include "platform/system.h"
 #include "tempdir.h"
@@ -90,4 +93,34 @@ TEST(PlatformPrograms, RunInTheCurrentDirectory) {
     EXPECT_FALSE(changedir(t / "nowhere"));
     ASSERT_EQ(chdir(here), 0);
     free(here);
+}
+
+TEST(PlatformPrograms, QuietRunsFeedInputAndKeepOnlyTheErrors) {
+    TempDir t;
+    std::string errors;
+    // The input reaches the program whole while it fills standard error,
+    // standard output goes nowhere, and the status comes back.
+    const std::string input(1 << 20, 'i');
+    const std::string script = "cat > \"$1\"; echo to-the-void; head -c 100000 /dev/zero | tr '\\0' e >&2; exit 3";
+    EXPECT_EQ(runquiet("/bin/sh", {"sh", "-c", script, "sh", t / "got"}, input, errors), 3);
+    EXPECT_EQ(t.get("got"), input);
+    EXPECT_EQ(errors, std::string(4096, 'e'));
+    // A program that reads nothing of a big input neither hangs nor takes us down.
+    EXPECT_EQ(runquiet("/bin/sh", {"sh", "-c", "echo no >&2; exit 0"}, input, errors), 0);
+    EXPECT_EQ(errors, "no\n");
+    // Found on the PATH by its bare name; not found: -1 and why.
+    EXPECT_EQ(runquiet("true", {"true"}, "", errors), 0);
+    {
+        EnvVar path("PATH", t.path);
+        EXPECT_EQ(runquiet("true", {"true"}, "", errors), -1);
+        EXPECT_EQ(errno, ENOENT);
+    }
+}
+
+TEST(PlatformTime, LocalMidnightOfADateThatExists) {
+    EnvVar tz("TZ", "EST5EDT,M3.2.0,M11.1.0");
+    EXPECT_EQ(localmidnight(1999, 12, 31), std::optional<std::int64_t>(946616400));  // 05:00 UTC
+    EXPECT_EQ(localmidnight(2024, 7, 4), std::optional<std::int64_t>(1720065600));   // 04:00 UTC, summer time
+    for (auto [y, m, d] : {std::tuple{2023, 2, 29}, {2024, 4, 31}, {2024, 13, 1}, {2024, 0, 10}, {2024, 1, 0}})
+        EXPECT_FALSE(localmidnight(y, m, d)) << y << "-" << m << "-" << d;
 }
