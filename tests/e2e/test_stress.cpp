@@ -101,8 +101,10 @@ public:
             return 'y';
         }
         if (has(line, "Delete Current Invoice File (Y/n)")) {
-            // Only what was looked at in this visit may go.
+            // Only what was looked at in this visit may go. A sysop takes a
+            // moment before saying yes, and doors append meanwhile.
             if (!viewed_) return 'n';
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
             shown.insert(seen_.begin(), seen_.end());
             ++cleared;
             return 'y';
