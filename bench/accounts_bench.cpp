@@ -16,6 +16,7 @@
 #include "kit/kit.h"
 #include "kit/localterminal.h"
 #include "records/accountrecord.h"
+#include "support/orderscript.h"
 #include "sysop/accounts.h"
 #include "sysop/startup.h"
 #include "sysop/sysopstate.h"
@@ -68,31 +69,13 @@ private:
     std::array<kit::Cell, kit::TextScreen::rows * kit::TextScreen::cols> frame_{};
 };
 
-records::AccountRecord holder(int n)
-{
-    records::AccountRecord a;
-    a.status = records::ACCT_INSTANTGRANTED | (n % 3 == 0 ? std::uint32_t(records::ACCT_VALIDATED) : 0u);
-    a.alias = "Caller " + std::to_string(n);
-    a.realname = "Card Holder " + std::to_string(n);
-    a.street = std::to_string(n) + " Main Street";
-    a.city = "Springfield";
-    a.state = "CA";
-    a.zip = "90210";
-    a.phone = "555-555-0123";
-    a.cardtype = "VISA";
-    a.cardnumber = "4111-1111-1111-1111";
-    a.cardexpiry = "05/37";
-    a.validatedamount = 5000;
-    a.validationexpires = 2000000000;
-    return a;
-}
-
 void writeaccounts(const std::string& path, int count)
 {
     std::string bytes;
     bytes.reserve(std::size_t(count) * records::AccountRecord::size);
     for (int n = 1; n <= count; ++n) {
-        auto b = holder(n).encode();
+        std::uint32_t status = records::ACCT_INSTANTGRANTED | (n % 3 ? 0u : std::uint32_t(records::ACCT_VALIDATED));
+        auto b = testing_support::cardholder("Caller " + std::to_string(n), status, 5000).encode();
         bytes.append(reinterpret_cast<const char*>(b.data()), b.size());
     }
     hostbbs::writefile(path, bytes);

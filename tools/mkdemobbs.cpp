@@ -125,6 +125,40 @@ void build(const std::string& dir) {
                      "area, five megabytes of credits, two extra",
                      "hours and the Power User conferences (P)."});
 
+    // Card holders for the sysop utility's account screen: one the sysop has
+    // validated, one still waiting for it. The demo caller's own record
+    // joins them with the first order.
+    std::time_t now = std::time(nullptr);
+    records::AccountRecord jane;
+    jane.status = records::ACCT_VALIDATED | records::ACCT_INSTANTGRANTED;
+    jane.alias = "Jane Smith";
+    jane.realname = "Jane A Smith";
+    jane.street = "400 Ocean View Drive";
+    jane.city = "Laguna Beach";
+    jane.state = "CA";
+    jane.zip = "92651";
+    jane.phone = "949-555-0188";
+    jane.cardtype = "MasterCard";
+    jane.cardnumber = "5500-0000-0000-0004";
+    jane.cardexpiry = "08/29";
+    jane.validatedamount = 7500;
+    jane.validationexpires = std::int32_t(now + 60L * 24 * 60 * 60);
+    jane.northamerica = 1;
+    records::AccountRecord bill = jane;
+    bill.status = records::ACCT_INSTANTGRANTED;
+    bill.alias = "Bill Waiting";
+    bill.realname = "William Waiting";
+    bill.street = "9 Elm Court";
+    bill.city = "Tustin";
+    bill.zip = "92780";
+    bill.phone = "714-555-0142";
+    bill.cardtype = "VISA";
+    bill.cardnumber = "4012-8888-8888-1881";
+    bill.cardexpiry = "02/28";
+    bill.validatedamount = 0;
+    bill.validationexpires = 0;
+    bbs.writeaccounts({jane, bill});
+
     bbs.writeinvoicenum(1001);
     bbs.writedoorfile("VBOOTH.HLP", withrule(helptext));
     bbs.writedoorfile("REQUEST.NFO", requesttext);

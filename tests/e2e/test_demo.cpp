@@ -1,5 +1,6 @@
 // The demo BBS that scripts/demo makes: a newcomer who follows the printed
-// hints places an order of credits, as a caller at a real host would.
+// hints places an order of credits, as a caller at a real host would, and
+// the sysop finds the card holders and the invoice in vsysop.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -9,6 +10,7 @@
 #include "support/ansi.h"
 #include "support/doortree.h"
 #include "support/pty.h"
+#include "support/tmux.h"
 
 using namespace testing_support;
 
@@ -68,6 +70,28 @@ TEST(Demo, NewcomerFollowingTheHintsPlacesAnOrder) {
     EXPECT_EQ(hostbbs::readfile(dir + "NODE1/MODUSER.DAT").substr(0, 12), "2097152\r\r\n50");
     EXPECT_NE(hostbbs::readfile(dir + "DOOR/VORLAN.INV").find("Credit Blocks"), std::string::npos);
     EXPECT_FALSE(hostbbs::exists(dir + "DOOR/VERROR.LOG"));
+
+    // scripts/demo sysop: the demo's card holders, the newcomer's last.
+    TmuxTerminal sysop(TmuxOptions{{programpath("vsysop")}, {"LC_ALL=C.UTF-8"}, dir + "DOOR"});
+    ASSERT_TRUE(sysop.waitfor("SysOp Functions"));
+    sysop.keys({"u"});
+    ASSERT_TRUE(sysop.waitfor("Account #1 of 3"));
+    EXPECT_NE(sysop.screen().find("Jane Smith"), std::string::npos);
+    EXPECT_NE(sysop.screen().find("Validated Cardholder ? Yes"), std::string::npos);
+    sysop.keys({"Left"});
+    ASSERT_TRUE(sysop.waitfor("Account #3 of 3"));
+    EXPECT_NE(sysop.screen().find("Demo Caller"), std::string::npos);
+    sysop.keys({"Escape", "p"});
+    ASSERT_TRUE(sysop.waitfor("View/Print Awaiting Orders/Requests"));
+    sysop.keys({"v", "y"});
+    ASSERT_TRUE(sysop.waitfor("INVOICE #1001"));
+    sysop.keys({"Space", "Space"});
+    ASSERT_TRUE(sysop.waitforgone("INVOICE #1001"));
+    sysop.keys({"q", "n", "q"});
+    std::optional<TmuxEnd> end = sysop.waitforend();
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->code, 0);
+    EXPECT_TRUE(hostbbs::exists(dir + "DOOR/VORLAN.INV"));
 }
 
 }  // namespace
