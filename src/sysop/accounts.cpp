@@ -144,7 +144,12 @@ unsigned editselected(SysopState& st, int line, AccountRecord& r)
 
 void acctload(SysopState& st, AccountMemory& acct, std::int32_t number, bool toggle)
 {
-    if (number < 0 || !kit::fileexists(ACCOUNTFILE)) return;
+    if (number < 0) return;
+    if (!kit::fileexists(ACCOUNTFILE)) {
+        // Gone since the screen began: nothing shown is on file any more.
+        if (number > 0) acct.number = 0;
+        return;
+    }
     // DEL flips the bit of the record as the file holds it, not as it was
     // shown: read and written within one exclusive open.
     platform::File f = kit::nopen(st.kit, ACCOUNTFILE, toggle ? platform::ACC_READWRITE : platform::ACC_READ);

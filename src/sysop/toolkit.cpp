@@ -169,9 +169,10 @@ Cents amountof(std::string_view text) { return records::parseamount(text); }
 
 bool editamount(SysopState& st, Cents& amount, int width, std::uint16_t mode)
 {
-    const std::string before = centstotext(amount);
-    std::string text = before;
-    if (editfield(st, text, width, mode) == 0 || text == before) return false;
+    std::string text = centstotext(amount);
+    // What the field shows: a text longer than the field is cut.
+    const std::string shown = text.substr(0, std::size_t(width > 0 ? width : 0));
+    if (editfield(st, text, width, mode) == 0 || text == shown) return false;
     Cents entered = amountof(text);
     if (entered == amount) return false;
     amount = entered;

@@ -173,6 +173,8 @@ TEST(Toolkit, AmountsAndNumbersAreEditedAsText)
         {{'2', keys::ENTER}, true, 2050},               // typing over "10.50"
         {{'9', keys::ESC}, false, 1050},
         {{24, keys::ENTER}, false, 1050},               // nothing entered
+        {{keys::ENTER}, false, 1050},                   // the amount as shown
+        {{24, '1', '0', '.', '5', '0', keys::ENTER}, false, 1050},  // the same amount typed
     };
     for (const Case& c : cases) {
         Started t;
@@ -181,6 +183,16 @@ TEST(Toolkit, AmountsAndNumbersAreEditedAsText)
         records::Cents amount = 1050;
         EXPECT_EQ(sysop::editamount(t.st, amount, 6), c.entered);
         EXPECT_EQ(amount, c.amount);
+    }
+    // An amount whose text is longer than the field shows cut; ENTER on it
+    // keeps the amount rather than taking the part that showed.
+    {
+        Started t;
+        kit::gotoxy(t.screen(), 30, 12);
+        t.press(keys::ENTER);
+        records::Cents amount = 1234567;  // "12345.67" in a field of 7
+        EXPECT_FALSE(sysop::editamount(t.st, amount, 7));
+        EXPECT_EQ(amount, 1234567);
     }
 
     Started t;
