@@ -37,6 +37,7 @@ bool appendto(std::string_view path, std::string_view bytes) {
     if (error == 0 && put < bytes.size()) error = fault.active && fault.error ? fault.error : ENOSPC;
     // A device or network file may report its write error only here.
     if (::close(fd) != 0 && error == 0) error = errno;
+    if (takeclosefault(real) && error == 0) error = EIO;
     errno = error;
     return error == 0;
 }

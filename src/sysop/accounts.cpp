@@ -50,14 +50,18 @@ bool writerecord(platform::File& f, std::int32_t number, const Raw& raw)
     return f.seek(std::int64_t(number - 1) * RECSIZE) && f.write(raw.data(), raw.size()) == long(raw.size());
 }
 
-// A record written part way is put back as it was, so that it is never half
-// the sysop's and half what a door left.
-void writeorputback(SysopState& st, platform::File& f, std::int32_t number, const Raw& raw, const Raw& old)
+// Writes the record and flushes it to the disk, closing the file. A record
+// written part way, or not known to be on the disk, is put back as it was,
+// so that it is never half the sysop's and half what a door left.
+bool writeorputback(SysopState& st, platform::File& f, std::int32_t number, const Raw& raw, const Raw& old)
 {
-    if (writerecord(f, number, raw)) return;
-    writerecord(f, number, old);
+    if (writerecord(f, number, raw) && f.sync() && f.close()) return true;
+    if (!f.valid()) f = kit::nopen(st.kit, ACCOUNTFILE, platform::ACC_READWRITE);
+    if (f && writerecord(f, number, old)) f.sync();
+    f.close();
     printcolor(st.kit, "\r\n\x01h\x01rError writing user data file\r\n");
     kit::pagepause(st.kit);
+    return false;
 }
 
 // A card holder's text as the screen shows it: control bytes as blanks, so
@@ -166,7 +170,7 @@ void acctload(SysopState& st, AccountMemory& acct, std::int32_t number, bool tog
     if (toggle) {
         Raw old = raw;
         AccountRecord::putstatus(raw.data(), AccountRecord::peekstatus(raw.data()) ^ records::ACCT_DELETED);
-        writeorputback(st, f, number, raw, old);
+        if (!writeorputback(st, f, number, raw, old)) raw = old;
     }
     f.close();
     acct.record = AccountRecord::decode(raw.data());

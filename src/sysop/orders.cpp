@@ -122,7 +122,12 @@ bool clearfile(SysopState& st, const char* name, std::int64_t seen, const char* 
     }
     std::int64_t size = f.size();
     if (seen < 0 || size == seen) {
-        if (platform::removefile(f.path())) return false;
+        if (platform::removefile(f.path())) {
+            // A deletion the disk did not keep brings back invoices that
+            // were already seen: nothing is lost either way.
+            platform::syncdir(platform::parentdir(f.path()));
+            return false;
+        }
         printcolor(st.kit, "\r\n\x01h\x01r%s was not deleted: %s", name, std::strerror(errno));
         return true;
     }

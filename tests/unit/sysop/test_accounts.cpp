@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "hostbbs/hostbbs.h"
+#include "platform/files.h"
 #include "records/accountrecord.h"
 #include "support/filebytes.h"
 #include "sysop/accounts.h"
@@ -348,6 +349,37 @@ TEST(AccountScreen, ADoorSavingIntoTheShownRecordKeepsItsPurchaseAndTheSysopsCha
     EXPECT_EQ(a.record(1), a.before(1));
     EXPECT_EQ(a.record(3), a.before(3));
 }
+
+#ifdef BOOTH_FAULT_SEAM
+TEST(AccountScreen, AChangeTheDiskDidNotTakeIsTakenBackAndSaidSo)
+{
+    struct Case {
+        platform::FaultKind kind;
+        int key;
+    };
+    using platform::FaultKind;
+    for (Case c : {Case{FaultKind::shortwrite, keys::ENTER}, Case{FaultKind::fail, keys::DEL},
+                   Case{FaultKind::syncfail, keys::ENTER}, Case{FaultKind::closefail, keys::DEL}}) {
+        Accounts a;
+        a.press(keys::RIGHT);
+        // Armed once the record is on the screen: the next write, flush or
+        // close of VORLAN.USR is the change's.
+        a.then([&] { platform::armwritefault("VORLAN.USR", c.kind, 1, 100); });
+        a.press(c.key);
+        a.then([&] {
+            std::string rows;
+            for (int r = 12; r <= 20; ++r) rows += a.row(r);
+            EXPECT_NE(rows.find("Error writing user data file"), std::string::npos) << int(c.kind);
+        });
+        a.press(' ');
+        a.run();
+        platform::clearfaults();
+        EXPECT_EQ(a.usr(), a.original) << int(c.kind);
+        EXPECT_EQ(a.text(48, 11, 17), "[Status: ACTIVE ]") << int(c.kind);
+        EXPECT_EQ(a.text(19, 18, 26), "Validated Cardholder ? No ") << int(c.kind);
+    }
+}
+#endif
 
 TEST(AccountScreen, ARecordCutShortAtTheEndIsNeverWrittenFromMemory)
 {

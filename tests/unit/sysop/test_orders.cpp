@@ -214,7 +214,9 @@ TEST(AwaitingOrders, APrintThatFailsSaysWhyAndWaits)
         {"/dev/null", nullptr, '2', "VSYSOP_LPT2 is not set: there is no printer 2"},
         {missing.c_str(), nullptr, '1', missing + ": No such file or directory"},
         {dir.c_str(), nullptr, '1', dir + ": Is a directory"},
+#ifdef BOOTH_FAULT_SEAM
         {"/dev/null", "/dev/null", '2', "/dev/null: Permission denied", false, true},
+#endif
         {"somequeue", nullptr, '1', "lp could not be started: No such file or directory", true},
     };
     for (const Case& c : cases) {
@@ -222,7 +224,9 @@ TEST(AwaitingOrders, APrintThatFailsSaysWhyAndWaits)
         Env e1("VSYSOP_LPT1", c.lpt1), e2("VSYSOP_LPT2", c.lpt2);
         std::optional<Env> path;
         if (c.emptypath) path.emplace("PATH", emptypath.path().c_str());
+#ifdef BOOTH_FAULT_SEAM
         if (c.denied) platform::armwritefault("/dev/null", platform::FaultKind::denyopen);
+#endif
         o.type("py");
         o.press(c.printer);
         o.look();
@@ -231,7 +235,9 @@ TEST(AwaitingOrders, APrintThatFailsSaysWhyAndWaits)
         o.doorappends("VORLAN.INV", invoicetext(3, 4, false).bytes);
         o.type("qy");
         o.run();
+#ifdef BOOTH_FAULT_SEAM
         platform::clearfaults();
+#endif
         EXPECT_FALSE(o.waiting) << c.reason;
         ASSERT_EQ(o.looks.size(), 1u);
         std::string want = "Printing to LPT" + std::string(1, c.printer) + " failed\n" + c.reason + "\n[Hit a key]";
@@ -288,6 +294,25 @@ TEST(AwaitingOrders, ClearingKeepsWhatCameInSinceTheSysopLooked)
         for (const std::string& said : c.says) EXPECT_TRUE(shows(o.looks.back(), said)) << c.what << "\n" << o.looks.back();
     }
 }
+
+#ifdef BOOTH_FAULT_SEAM
+TEST(AwaitingOrders, AClearThatCannotBeWrittenKeepsTheFileWhole)
+{
+    Orders o(2, 0);
+    o.type("vy    ");  // two invoices, two pages each
+    o.doorappends("VORLAN.INV", invoicetext(3, 4, false).bytes);
+    o.type("qy");
+    o.look();
+    o.press(' ');
+    platform::armwritefault("VORLAN.INV", platform::FaultKind::diskfull, 1, 10);
+    o.run();
+    platform::clearfaults();
+    EXPECT_FALSE(o.waiting);
+    EXPECT_EQ(o.file("VORLAN.INV"), o.inv.bytes + invoicetext(3, 4, false).bytes);
+    ASSERT_EQ(o.looks.size(), 1u);
+    EXPECT_TRUE(shows(o.looks[0], "VORLAN.INV was not deleted: No space left on device")) << o.looks[0];
+}
+#endif
 
 TEST(AwaitingOrders, AFileHeldByADoorIsNotDeleted)
 {
@@ -371,6 +396,7 @@ TEST(InvoiceNumber, ReadAndWrittenByTheSetUpScreens)
         EXPECT_EQ(value, w.stored);
         EXPECT_EQ(hostbbs::readfile(s.path("INVOICE.NUM")), w.after);
     }
+#ifdef BOOTH_FAULT_SEAM
     // A counter that cannot be opened: the message, and the value stays.
     Sysop s;
     s.start();
@@ -380,6 +406,7 @@ TEST(InvoiceNumber, ReadAndWrittenByTheSetUpScreens)
     platform::clearfaults();
     EXPECT_EQ(value, 12);
     EXPECT_NE(s.row(s.cursorrow() - 1).find("Error opening invoice number file"), std::string::npos);
+#endif
 }
 
 }  // namespace
