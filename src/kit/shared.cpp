@@ -83,14 +83,21 @@ AppendResult appendwhole(Kit& kit, std::string_view path, std::string_view bytes
 bool takeback(Kit& kit, const Appended& a) {
     if (a.at < 0) return true;
     platform::File f = nopen(kit, a.path, platform::ACC_READWRITE);
-    if (!f) return false;
+    // The sysop may have deleted the file since, and these bytes with it.
+    if (!f) return errno == ENOENT;
     std::int64_t size = f.size();
-    std::int64_t end = a.at + std::int64_t(a.bytes.size());
-    if (size < end) return false;
-    std::string found(a.bytes.size(), '\0'), after(std::size_t(size - end), '\0');
-    if (!f.seek(a.at) || f.read(found.data(), found.size()) != long(found.size()) || found != a.bytes) return false;
-    if (!after.empty() && f.read(after.data(), after.size()) != long(after.size())) return false;
-    if (!after.empty() && (!f.seek(a.at) || f.write(after) != long(after.size()))) return false;
+    std::int64_t length = std::int64_t(a.bytes.size());
+    // The bytes lie where they were put, or further up when the sysop has
+    // cleared the part of the file before them since (what came after the
+    // part the sysop saw stays, at the start of the file).
+    std::string head(std::size_t(std::max<std::int64_t>(0, std::min(size, a.at + length))), '\0');
+    if (!f.seek(0) || f.read(head.data(), head.size()) != long(head.size())) return false;
+    std::size_t found = head.rfind(a.bytes);
+    if (found == std::string::npos) return false;
+    std::int64_t at = std::int64_t(found), end = at + length;
+    std::string after(std::size_t(size - end), '\0');
+    if (!after.empty() && (!f.seek(end) || f.read(after.data(), after.size()) != long(after.size()))) return false;
+    if (!after.empty() && (!f.seek(at) || f.write(after) != long(after.size()))) return false;
     std::int64_t left = size - std::int64_t(a.bytes.size());
     if (!f.truncate(left) || !f.sync()) return false;
     if (!f.close()) return false;

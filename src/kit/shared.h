@@ -36,8 +36,10 @@ enum class AppendResult { done, openfailed, writefailed };
 AppendResult appendwhole(Kit& kit, std::string_view path, std::string_view bytes, Appended* where = nullptr);
 // Takes appended bytes out of their file again; what other nodes appended
 // after them moves up in their place. A file the append made goes again when
-// nothing else was put in it. False when the file no longer holds the bytes
-// where they were put, or could not be changed.
+// nothing else was put in it. The bytes are found where they were put, or
+// further up when the sysop has cleared the part of the file before them
+// since; a file the sysop deleted took them along (true). False when the
+// file no longer holds them, or could not be changed.
 bool takeback(Kit& kit, const Appended& appended);
 
 // Shows a whole text file (attribute codes work, Ctrl-C stops it). The path

@@ -118,6 +118,29 @@ TEST(Printfile, MissingFileIsReportedUnderItsUpperCasePath) {
     EXPECT_EQ(f.term.out, "\r\n" + screen("File not Found: " + upper + "\r\n"));
 }
 
+TEST(Takeback, FindsItsBytesAfterTheSysopClearedWhatLayBefore) {
+    // A door appends an invoice; before its order fails and the invoice is
+    // taken back, another door appends one, and the sysop clears the part of
+    // the file seen before the first: the invoice has moved up.
+    Files f;
+    std::string path = f.path("VORLAN.INV");
+    hostbbs::writefile(path, "seen\f");
+    kit::Appended mine;
+    ASSERT_EQ(kit::appendwhole(f.kit, path, "mine\f", &mine), kit::AppendResult::done);
+    ASSERT_EQ(kit::appendwhole(f.kit, path, "other\f"), kit::AppendResult::done);
+    hostbbs::writefile(path, "mine\fother\f");
+    EXPECT_TRUE(kit::takeback(f.kit, mine));
+    EXPECT_EQ(hostbbs::readfile(path), "other\f");
+    // Bytes that are nowhere (changed in place since) cannot be taken back;
+    // a file the sysop deleted has taken them along.
+    ASSERT_EQ(kit::appendwhole(f.kit, path, "mine again\f", &mine), kit::AppendResult::done);
+    hostbbs::writefile(path, "other\fMINE again\f");
+    EXPECT_FALSE(kit::takeback(f.kit, mine));
+    std::filesystem::remove(path);
+    EXPECT_TRUE(kit::takeback(f.kit, mine));
+    EXPECT_FALSE(hostbbs::exists(path));
+}
+
 // USER\NAME.DAT in a data directory of its own.
 struct Names : Files {
     Names(const std::vector<std::string>& names, int width = 25) {
