@@ -4,9 +4,6 @@
 #include <new>
 
 #include "kit/screenwrite.h"
-#include "kit/shared.h"
-#include "platform/files.h"
-#include "records/accountrecord.h"
 #include "sysop/accounts.h"
 #include "sysop/mainmenu.h"
 #include "sysop/toolkit.h"
