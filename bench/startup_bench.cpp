@@ -3,7 +3,9 @@
 // 100,000 records (the caller's last) and with a USER/NAME.DAT of 100,000
 // users. What the big file adds to the door's fixed start-up is set against
 // reading the same file through in this process, in the same run: like with
-// like, neither side counts a program's start.
+// like, neither side counts a program's start. And the sysop utility's
+// start-up to its main menu with that VORLAN.USR against an empty door
+// directory.
 #include <chrono>
 #include <cstdio>
 #include <stdexcept>
@@ -16,6 +18,8 @@
 #include "platform/files.h"
 #include "records/accountrecord.h"
 #include "support/benchrun.h"
+#include "support/doortree.h"
+#include "support/pty.h"
 
 namespace {
 
@@ -167,6 +171,42 @@ void namelookup(const std::string& root) {
                 look.value <= 2 * read.value ? "met" : "NOT met");
 }
 
+// Seconds from starting vsysop in the door directory, in a pseudo-terminal
+// of 80x25, until its main menu is drawn to the last line; then Q.
+double timesysop(const std::string& doordir) {
+    testing_support::PtyOptions o;
+    o.argv = {testing_support::programpath("vsysop")};
+    o.env = {"TERM=xterm-256color", "LC_ALL=C.UTF-8"};
+    o.cwd = doordir;
+    o.rows = 25;
+    o.cols = 80;
+    auto t0 = Clock::now();
+    testing_support::PtyProgram sysop(o);
+    if (!sysop.waitforplain("ESC Quit back to DOS", bench::kWaitMs))
+        throw std::runtime_error("no main menu:\n" + sysop.plain());
+    double s = seconds(t0);
+    sysop.send("q");
+    if (!sysop.exitcode(bench::kWaitMs)) throw std::runtime_error("vsysop did not end on Q");
+    return s;
+}
+
+// The utility counts the accounts from the file's length alone, so 100,000
+// records should cost what none do.
+void sysopstartup() {
+    hostbbs::TempDir big("vsbig"), empty("vsempty");
+    hostbbs::writefile(big.path() + "VORLAN.USR", accountbytes(kRecords - 1, "Last Caller"));
+    bench::Best b, e;
+    for (int run = 0; run < kRuns; ++run) {
+        e.add(timesysop(empty.path()));
+        b.add(timesysop(big.path()));
+    }
+    std::printf("vsysop start-up to the main menu, best of %d runs each\n", kRuns);
+    std::printf("  VORLAN.USR of 100,000 records (41.5 MB) : %8.2f ms\n", b.value * 1e3);
+    std::printf("  empty door directory                    : %8.2f ms\n", e.value * 1e3);
+    std::printf("  big/empty                               : %8.2fx   aim: within 1.5x: %s\n", b.value / e.value,
+                b.value <= 1.5 * e.value ? "met" : "NOT met");
+}
+
 }  // namespace
 
 int main() {
@@ -178,5 +218,7 @@ int main() {
            namefile(tmp.path()));
     std::printf("\n");
     namelookup(tmp.path());
+    std::printf("\n");
+    sysopstartup();
     return 0;
 }

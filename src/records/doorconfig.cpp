@@ -31,9 +31,9 @@ Cents parseamount(std::string_view text) {
     return Cents(value);
 }
 
-DoorConfig DoorConfig::parse(std::string_view text) {
+DoorConfig DoorConfig::parse(std::string_view text, Trim trim) {
     std::size_t pos = 0;
-    auto line = [&](std::size_t n) { return readcfgline(text, pos, n); };
+    auto line = [&](std::size_t n) { return readcfgline(text, pos, n, trim); };
     DoorConfig c;
     c.taxrate = std::int16_t(leadingnumber(line(10)));
     c.taxstate = line(2);

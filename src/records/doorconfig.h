@@ -27,8 +27,9 @@ struct DoorConfig {
     std::uint16_t options2 = 0;
 
     // Parses the text of the file (CR LF or CR CR LF line ends). Missing
-    // lines read as empty text, which is 0.
-    static DoorConfig parse(std::string_view text);
+    // lines read as empty text, which is 0. The sysop utility trims its
+    // lines its own way (Trim::lowandhigh).
+    static DoorConfig parse(std::string_view text, Trim trim = Trim::low);
     // The file's bytes as the sysop utility writes them (CR LF line ends).
     std::string format() const;
 };

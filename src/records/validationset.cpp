@@ -48,4 +48,14 @@ std::array<std::uint8_t, ValidationSet::size> ValidationSet::encode() const {
     return out;
 }
 
+std::string valsetdesctext(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& l : lines) {
+        if (l.empty()) continue;
+        if (!text.empty()) text += "\r\n";
+        text += std::string(10, ' ') + l;
+    }
+    return text;
+}
+
 }  // namespace records

@@ -1,9 +1,11 @@
-// One 128-byte validation set, VALSET.n.
+// One 128-byte validation set, VALSET.n, and the text of its extended
+// description, VALSETD.n.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace records {
 
@@ -46,5 +48,9 @@ enum : std::uint16_t {
     SET_UNVALIDATED = 0x0001,
     SET_INUSE = 0x0002,
 };
+
+// VALSETD.n, the extended description of a set: each non-empty line as ten
+// blanks and its text, CR LF between lines and none after the last.
+std::string valsetdesctext(const std::vector<std::string>& lines);
 
 }  // namespace records

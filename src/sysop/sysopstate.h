@@ -12,6 +12,7 @@
 #include "kit/localconsole.h"
 #include "kit/localterminal.h"
 #include "records/doorconfig.h"
+#include "records/validationset.h"
 
 namespace sysop {
 
@@ -28,6 +29,9 @@ struct SysopState {
 
     // VBOOTH.CFG while the door set-up screens work on it.
     records::DoorConfig doorcfg;
+    // Validation sets 1 to 8 (slot 0 unused), each read from its VALSET.n
+    // when it is listed or opened and written from here.
+    std::array<records::ValidationSet, 9> valsets{};
 
     // CatalogTable: the sister door's catalog list VEMPORIA.CAT, 300-byte
     // entries for catalogs 1 to 99, taken at start-up for the whole run.

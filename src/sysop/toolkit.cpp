@@ -182,7 +182,10 @@ bool editamount(SysopState& st, Cents& amount, int width, std::uint16_t mode)
 bool editnumber(SysopState& st, std::int32_t& value, int width, std::uint16_t mode)
 {
     std::string text = std::to_string(value);
-    if (editfield(st, text, width, mode) == 0) return false;
+    // As with amounts: ENTER on a number too long for its field keeps it.
+    const std::string shown = text.substr(0, std::size_t(width > 0 ? width : 0));
+    if (editfield(st, text, width, mode) == 0 || (text == shown && shown.size() < std::to_string(value).size()))
+        return false;
     value = records::leadingnumber(text);
     return true;
 }

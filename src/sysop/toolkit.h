@@ -104,7 +104,8 @@ Cents amountof(std::string_view text);
 // the amount rather than taking the part that showed.)
 bool editamount(SysopState& st, Cents& amount, int width, std::uint16_t mode = EF_FIELD);
 // A number edited the same way ("%ld"; the decimal number at the start of
-// the text).
+// the text); true for any text entered. ENTER on a number longer than its
+// field keeps the number.
 bool editnumber(SysopState& st, std::int32_t& value, int width, std::uint16_t mode = EF_FIELD);
 
 // The sysop utility's trim: cut at the first TAB, trailing bytes 0-32 and

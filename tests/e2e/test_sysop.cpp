@@ -2,8 +2,9 @@
 // in its box lines and colours, Q ending it with the terminal given back,
 // the ways it must not end (Ctrl-C, SIGINT) and one it must end cleanly
 // (SIGTERM), a terminal too small, a locale without UTF-8; a sysop's round
-// of the account and awaiting orders screens; and its command line in a
-// pseudo-terminal.
+// of the account and awaiting orders screens; the door's set-up reaching
+// VBOOTH.CFG, and a validation set made there offered by the real door; and
+// its command line in a pseudo-terminal.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -15,6 +16,8 @@
 
 #include "hostbbs/hostbbs.h"
 #include "records/accountrecord.h"
+#include "records/doorconfig.h"
+#include "support/ansi.h"
 #include "support/doortree.h"
 #include "support/filebytes.h"
 #include "support/invoicefile.h"
@@ -228,6 +231,92 @@ TEST(SysopTerminal, ASysopValidatesAnAccountPrintsViewsAndClearsTheInvoices)
     a.validationexpires = a2.validationexpires;
     b.validatedamount = 1250;
     EXPECT_EQ(usr, bytesof(a) + bytesof(b));
+}
+
+// Waits until the file holds `bytes` (the screen may show an edit before
+// the utility has written it).
+::testing::AssertionResult filebecomes(const std::string& path, const std::string& bytes)
+{
+    for (int i = 0; i < 1000; ++i) {
+        if (hostbbs::exists(path) && hostbbs::readfile(path) == bytes) return ::testing::AssertionSuccess();
+        usleep(10000);
+    }
+    return ::testing::AssertionFailure() << path << " holds \"" << (hostbbs::exists(path) ? hostbbs::readfile(path) : "")
+                                         << "\"";
+}
+
+TEST(SysopTerminal, AnEditOnTheDoorSetUpScreenReachesTheConfiguration)
+{
+    SysopInTmux s;
+    ASSERT_TRUE(s.tmux.waitfor(kTitle));
+    // A first run: the defaults, and the file only once the screen is left.
+    ASSERT_TRUE(pressandwait(s.tmux, "t", "Installation/Configuration"));
+    ASSERT_TRUE(s.tmux.waitfor("Cost Per Block of Credits: $.50"));
+    std::vector<std::string> rows = s.tmux.rows();
+    EXPECT_EQ(rows[5], std::string(8, ' ') + "╔" + repeat("═", 62) + "╗");
+    EXPECT_NE(rows[22].find("Edit Validation Sets"), std::string::npos);
+    EXPECT_FALSE(hostbbs::exists(s.dir.path() + "VBOOTH.CFG"));
+    s.tmux.keys({"Down", "Down", "Down", "Down", "Enter", "C-x"});
+    s.tmux.type("3.00");
+    ASSERT_TRUE(pressandwait(s.tmux, "Enter", "Cost Per Block of Credits: $3.00"));
+    s.tmux.keys({"Down", "Down", "Down", "Down", "Down", "Down", "Enter"});
+    ASSERT_TRUE(s.tmux.waitfor("Visa (Y/n) ?"));
+    s.tmux.type("nyyyyyyy");
+    ASSERT_TRUE(s.tmux.waitfor("Accept Which Cards       : MC AMEX Opt Disc Diners CB BC"));
+    ASSERT_TRUE(pressandwait(s.tmux, "q", kTitle));
+    EXPECT_TRUE(filebecomes(s.dir.path() + "VBOOTH.CFG",
+                            "0\r\n\r\n3.00\r\n10.00\r\n20.00\r\n100.00\r\n.01\r\n0\r\n1024\r\n1024\r\n638\r\n0\r\n"));
+    s.tmux.keys({"q"});
+    std::optional<TmuxEnd> end = s.tmux.waitforend();
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->code, 0);
+    EXPECT_TRUE(end->terminalrestored);
+}
+
+TEST(SysopTerminal, AValidationSetMadeInTheUtilityIsOfferedByTheDoor)
+{
+    DoorTree tree;
+    tree.prepare();
+    TmuxTerminal t(TmuxOptions{{programpath("vsysop")}, {"LC_ALL=C.UTF-8"}, tree.bbs.doordir()});
+    ASSERT_TRUE(t.waitfor(kTitle));
+    ASSERT_TRUE(pressandwait(t, "t", "Installation/Configuration"));
+    t.keys({"Up"});
+    ASSERT_TRUE(pressandwait(t, "Enter", "[Select Which Set to Edit]"));
+    t.keys({"Down"});
+    ASSERT_TRUE(pressandwait(t, "Enter", "Edit Instant Validation Set 2"));
+    for (int i = 0; i < 11; ++i) t.keys({"Down"});
+    t.keys({"Enter", "C-x"});
+    t.type("25.00");
+    ASSERT_TRUE(pressandwait(t, "Enter", "Cost (Dollars): $25.00"));
+    t.keys({"Down", "Enter", "C-x"});
+    t.type("Gold membership");
+    t.keys({"Enter", "Down"});
+    ASSERT_TRUE(pressandwait(t, "Enter", "Edit Validation Set #2 Description"));
+    t.keys({"Enter"});
+    t.type("Unlimited downloads");
+    t.keys({"Enter"});
+    ASSERT_TRUE(t.waitfor("Unlimited downloads"));
+    ASSERT_TRUE(pressandwait(t, "Escape", "Edit Instant Validation Set 2"));
+    ASSERT_TRUE(pressandwait(t, "Escape", "2 Gold membership"));
+    ASSERT_TRUE(pressandwait(t, "Escape", "Edit Validation Sets"));
+    ASSERT_TRUE(pressandwait(t, "q", kTitle));
+    t.keys({"q"});
+    std::optional<TmuxEnd> end = t.waitforend();
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->code, 0);
+    EXPECT_EQ(hostbbs::readfile(tree.bbs.doordir() + "VALSETD.2"), "          Unlimited downloads");
+
+    // The door, started afterwards, lists the set with its description.
+    std::unique_ptr<PtyProgram> door = startdoor(tree.bbs, 1);
+    ASSERT_TRUE(door->waitforplain(wire("Command: ")));
+    door->send("C");
+    ASSERT_TRUE(door->waitforplain(wire("\r\n1) Gold membership\r\n   Total Cost (incl. tax): $25.00"
+                                        "\n          Unlimited downloads")));
+    ASSERT_TRUE(door->waitforplain(wire("[Hit a key] ")));
+    door->send(" ");
+    ASSERT_TRUE(door->waitforplain(wire("Command: ")));
+    door->send("Q");
+    EXPECT_EQ(door->exitcode(), 0);
 }
 
 TEST(SysopCommandLine, HelpVersionAndUnknownArguments)

@@ -69,15 +69,7 @@ void HostBbs::writeusers(const std::vector<std::string>& names, int width) {
 
 void HostBbs::writeconfig(const records::DoorConfig& cfg) { put(doordir() + "VBOOTH.CFG", cfg.format()); }
 
-std::string valsetdtext(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const auto& l : lines) {
-        if (l.empty()) continue;
-        if (!text.empty()) text += "\r\n";
-        text += std::string(10, ' ') + l;
-    }
-    return text;
-}
+std::string valsetdtext(const std::vector<std::string>& lines) { return records::valsetdesctext(lines); }
 
 void HostBbs::writevalset(int n, const records::ValidationSet& set, const std::vector<std::string>& extlines) {
     std::string num = std::to_string(n);
