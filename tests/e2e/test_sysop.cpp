@@ -258,9 +258,9 @@ TEST(SysopTerminal, AnEditOnTheDoorSetUpScreenReachesTheConfiguration)
     EXPECT_FALSE(hostbbs::exists(s.dir.path() + "VBOOTH.CFG"));
     s.tmux.keys({"Down", "Down", "Down", "Down", "Enter", "C-x"});
     s.tmux.type("3.00");
-    ASSERT_TRUE(pressandwait(s.tmux, "Enter", "Cost Per Block of Credits: $3.00"));
-    s.tmux.keys({"Down", "Down", "Down", "Down", "Down", "Down", "Enter"});
+    s.tmux.keys({"Enter", "Down", "Down", "Down", "Down", "Down", "Down", "Enter"});
     ASSERT_TRUE(s.tmux.waitfor("Visa (Y/n) ?"));
+    EXPECT_NE(s.tmux.screen().find("Cost Per Block of Credits: $3.00"), std::string::npos);
     s.tmux.type("nyyyyyyy");
     ASSERT_TRUE(s.tmux.waitfor("Accept Which Cards       : MC AMEX Opt Disc Diners CB BC"));
     ASSERT_TRUE(pressandwait(s.tmux, "q", kTitle));
@@ -287,8 +287,7 @@ TEST(SysopTerminal, AValidationSetMadeInTheUtilityIsOfferedByTheDoor)
     for (int i = 0; i < 11; ++i) t.keys({"Down"});
     t.keys({"Enter", "C-x"});
     t.type("25.00");
-    ASSERT_TRUE(pressandwait(t, "Enter", "Cost (Dollars): $25.00"));
-    t.keys({"Down", "Enter", "C-x"});
+    t.keys({"Enter", "Down", "Enter", "C-x"});
     t.type("Gold membership");
     t.keys({"Enter", "Down"});
     ASSERT_TRUE(pressandwait(t, "Enter", "Edit Validation Set #2 Description"));
@@ -296,7 +295,8 @@ TEST(SysopTerminal, AValidationSetMadeInTheUtilityIsOfferedByTheDoor)
     t.type("Unlimited downloads");
     t.keys({"Enter"});
     ASSERT_TRUE(t.waitfor("Unlimited downloads"));
-    ASSERT_TRUE(pressandwait(t, "Escape", "Edit Instant Validation Set 2"));
+    // The items again, the cost as entered.
+    ASSERT_TRUE(pressandwait(t, "Escape", "Cost (Dollars): $25.00"));
     ASSERT_TRUE(pressandwait(t, "Escape", "2 Gold membership"));
     ASSERT_TRUE(pressandwait(t, "Escape", "Edit Validation Sets"));
     ASSERT_TRUE(pressandwait(t, "q", kTitle));
