@@ -1,9 +1,12 @@
 // What the terminal gets for a highlight-bar move on the door set-up screen:
 // the real vsysop in a pseudo-terminal of 80x25, the bytes it writes after
-// T until the screen is whole (its first full paint), and after each DOWN
-// until it is quiet again. Only what changed since the last key wait goes
-// out, so a bar move should cost a small part of the paint.
+// each DOWN until it is quiet again, against the bytes of the screen's
+// paint: the first one after T (curses sends only what differs from the
+// main menu) and a whole one on a cleared terminal (after the terminal is
+// made larger, which repaints it all). Only what changed since the last key
+// wait goes out, so a bar move should cost a small part of a paint.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -36,7 +39,8 @@ std::size_t quiet(testing_support::PtyProgram& p, std::size_t from)
 }
 
 struct Figures {
-    std::size_t paint = 0;
+    std::size_t paint = 0;  // the first, after T
+    std::size_t whole = 0;  // on a cleared terminal
     std::vector<std::size_t> moves;
 };
 
@@ -56,6 +60,9 @@ Figures run(const std::string& doordir)
     p.send("t");
     if (!p.waitforplain("Edit Validation Sets", bench::kWaitMs)) throw std::runtime_error("no set-up screen");
     f.paint = quiet(p, at);
+    at = p.output().size();
+    p.resize(26, 80);  // a bigger terminal: cleared and painted whole
+    f.whole = quiet(p, at);
     for (int i = 0; i < kMoves; ++i) {
         at = p.output().size();
         p.send("\x1bOB");  // DOWN in the keypad mode curses sets
@@ -74,21 +81,26 @@ int main()
 {
     hostbbs::TempDir dir("dsbench");
     hostbbs::writefile(dir.path() + "VBOOTH.CFG", records::DoorConfig{}.format());
-    std::size_t paint = 0;
+    std::size_t paint = SIZE_MAX, whole = SIZE_MAX;
     std::vector<std::size_t> moves;
     for (int r = 0; r < kRuns; ++r) {
         Figures f = run(dir.path());
-        paint = std::max(paint, f.paint);
+        paint = std::min(paint, f.paint);
+        whole = std::min(whole, f.whole);
         moves.insert(moves.end(), f.moves.begin(), f.moves.end());
     }
     std::sort(moves.begin(), moves.end());
     std::size_t median = moves[moves.size() / 2], most = moves.back();
-    double share = double(most) / double(paint);
+    auto pct = [](std::size_t a, std::size_t b) { return 100.0 * double(a) / double(b); };
     std::printf("door set-up screen in a pseudo-terminal (xterm-256color, 80x25), %d runs\n", kRuns);
-    std::printf("  first full paint after T      : %6zu bytes\n", paint);
-    std::printf("  one bar move (DOWN), median   : %6zu bytes\n", median);
-    std::printf("  one bar move, most            : %6zu bytes (%zu moves)\n", most, moves.size());
-    std::printf("  most/paint                    : %6.1f %%   aim: at most 10 %%: %s\n", share * 100,
-                share <= 0.10 ? "met" : "NOT met");
+    std::printf("  first paint after T (from the menu) : %6zu bytes\n", paint);
+    std::printf("  whole paint on a cleared terminal   : %6zu bytes\n", whole);
+    std::printf("  one bar move (DOWN), median         : %6zu bytes (%zu moves)\n", median, moves.size());
+    std::printf("  one bar move, most                  : %6zu bytes\n", most);
+    std::printf("  median/first paint %5.1f %%, most/first paint %5.1f %%\n", pct(median, paint), pct(most, paint));
+    std::printf("  median/whole paint %5.1f %%, most/whole paint %5.1f %%\n", pct(median, whole), pct(most, whole));
+    std::printf("  aim: a bar move at most 10 %% of the paint: median against the first paint %s, "
+                "every move against the whole paint %s\n",
+                pct(median, paint) <= 10 ? "met" : "NOT met", pct(most, whole) <= 10 ? "met" : "NOT met");
     return 0;
 }

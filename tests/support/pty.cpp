@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -200,6 +201,13 @@ std::string PtyProgram::errors() const {
     for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) text.append(buf, std::size_t(n));
     close(fd);
     return text;
+}
+
+void PtyProgram::resize(unsigned short rows, unsigned short cols) {
+    winsize ws{};
+    ws.ws_row = rows;
+    ws.ws_col = cols;
+    if (master_ >= 0) ioctl(master_, TIOCSWINSZ, &ws);
 }
 
 void PtyProgram::hangup() {

@@ -58,6 +58,9 @@ public:
     // Closes the master side: the program's terminal hangs up.
     void hangup();
 
+    // Gives the terminal a new size; the program gets SIGWINCH.
+    void resize(unsigned short rows, unsigned short cols);
+
     // Waits for the program to end (reading what it still writes) and
     // returns its exit code (128 + signal when killed). On time-out the
     // program is killed and the result is empty.
