@@ -44,7 +44,7 @@ void drawtitle(SysopState& st)
 
 bool noinstant(const DoorConfig& c) { return c.options & (records::OPT_CALLOUT | records::OPT_NOVALIDATION); }
 
-std::string yesno(bool yes) { return yes ? "Yes" : "No "; }
+const char* yesno(bool yes) { return yes ? "Yes" : "No "; }
 
 // The accepted cards as item 11 lists them.
 std::string cardlist(std::uint16_t options)
@@ -66,28 +66,32 @@ std::string cardlist(std::uint16_t options)
 void drawitems(SysopState& st, std::int32_t invoice)
 {
     const DoorConfig& c = st.doorcfg;
-    auto item = [&](int n, const std::string& text) { printat(st, ITEMROW + n, ITEMCOL, "\x01y\x01h%s", text.c_str()); };
-    auto amount = [](Cents a) { return "$" + centstotext(a); };
-    item(1, "State Tax Rate           : %" + centstotext(c.taxrate));
-    item(2, "State Abbreviation       : " + c.taxstate);
-    item(3, "1K Credit Base           : " + std::to_string(c.creditbase) + " Credits");
-    item(4, "Block Size (times base)  : " + std::to_string(c.blocksize) + "K");
-    item(5, "Cost Per Block of Credits: " + amount(c.creditcost));
-    item(6, "Number of Minutes/Block  : " + std::to_string(c.minutesperblock));
-    item(7, "Cost Per Block of Minutes: " + amount(c.minutecost));
-    item(8, "Minimum Required Purchase: " + amount(c.minpurchase));
-    item(9, "Maximum Instant Amount   : " + (noinstant(c) ? std::string("N/A") : amount(c.maxinstant)));
-    item(10, "Default Validation Amount: " + (noinstant(c) ? std::string("N/A") : amount(c.defaultvalidation)));
-    item(11, "Accept Which Cards       :" + cardlist(c.options));
-    item(12, "Current Invoice Number   : " + std::to_string(invoice));
-    item(13, "Keep a Seperate Permanent Invoice File        ? " + yesno(c.options2 & records::OPT2_PERMINVOICE));
-    item(14, "Give Unvalidated Applicants Access to Credits ? " +
-                 (noinstant(c) ? std::string("N/A") : yesno(c.options2 & records::OPT2_UNVALIDATEDCREDITS)));
-    item(15, "Do you use Vorlan Point of Sale or TelePC-B   ? " + yesno(c.options & records::OPT_CALLOUT));
-    item(16, "Require applicants to be validated            ? " +
-                 (c.options & records::OPT_CALLOUT ? std::string("N/A")
-                                                   : yesno(!(c.options & records::OPT_NOVALIDATION))));
-    item(17, "Edit Validation Sets");
+    auto row = [](int item) { return ITEMROW + item; };
+    auto money = [](Cents a) { return std::string(1, '$').append(centstotext(a)); };
+    const char* na = "N/A";
+    const bool calloutmode = c.options & records::OPT_CALLOUT;
+    printat(st, row(1), ITEMCOL, "\x01y\x01hState Tax Rate           : %%%s", centstotext(c.taxrate).c_str());
+    printat(st, row(2), ITEMCOL, "\x01y\x01hState Abbreviation       : %s", c.taxstate.c_str());
+    printat(st, row(3), ITEMCOL, "\x01y\x01h1K Credit Base           : %ld Credits", long(c.creditbase));
+    printat(st, row(4), ITEMCOL, "\x01y\x01hBlock Size (times base)  : %ldK", long(c.blocksize));
+    printat(st, row(5), ITEMCOL, "\x01y\x01hCost Per Block of Credits: $%s", centstotext(c.creditcost).c_str());
+    printat(st, row(6), ITEMCOL, "\x01y\x01hNumber of Minutes/Block  : %ld", long(c.minutesperblock));
+    printat(st, row(7), ITEMCOL, "\x01y\x01hCost Per Block of Minutes: $%s", centstotext(c.minutecost).c_str());
+    printat(st, row(8), ITEMCOL, "\x01y\x01hMinimum Required Purchase: $%s", centstotext(c.minpurchase).c_str());
+    printat(st, row(9), ITEMCOL, "\x01y\x01hMaximum Instant Amount   : %s",
+            noinstant(c) ? na : money(c.maxinstant).c_str());
+    printat(st, row(10), ITEMCOL, "\x01y\x01hDefault Validation Amount: %s",
+            noinstant(c) ? na : money(c.defaultvalidation).c_str());
+    printat(st, row(11), ITEMCOL, "\x01y\x01hAccept Which Cards       :%s", cardlist(c.options).c_str());
+    printat(st, row(12), ITEMCOL, "\x01y\x01hCurrent Invoice Number   : %ld", long(invoice));
+    printat(st, row(13), ITEMCOL, "\x01y\x01hKeep a Seperate Permanent Invoice File        ? %s",
+            yesno(c.options2 & records::OPT2_PERMINVOICE));
+    printat(st, row(14), ITEMCOL, "\x01y\x01hGive Unvalidated Applicants Access to Credits ? %s",
+            noinstant(c) ? na : yesno(c.options2 & records::OPT2_UNVALIDATEDCREDITS));
+    printat(st, row(15), ITEMCOL, "\x01y\x01hDo you use Vorlan Point of Sale or TelePC-B   ? %s", yesno(calloutmode));
+    printat(st, row(16), ITEMCOL, "\x01y\x01hRequire applicants to be validated            ? %s",
+            calloutmode ? na : yesno(!(c.options & records::OPT_NOVALIDATION)));
+    printat(st, row(17), ITEMCOL, "\x01y\x01hEdit Validation Sets");
 }
 
 // The screen drawn afresh, the invoice counter read again for item 12.

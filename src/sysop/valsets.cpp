@@ -34,8 +34,8 @@ constexpr int FIELDCOL = 18;
 // Description editor: line l on screen row 14 + l.
 constexpr int DESCLINES = 5, DESCWIDTH = 45, DESCROW = 14, DESCCOL = 18;
 
-std::string setname(int n) { return "VALSET." + std::to_string(n); }
-std::string descname(int n) { return "VALSETD." + std::to_string(n); }
+std::string setname(int n) { return std::string("VALSET.").append(std::to_string(n)); }
+std::string descname(int n) { return std::string("VALSETD.").append(std::to_string(n)); }
 
 // A stored text as the screen shows it: control bytes as blanks, so none
 // is taken for a colour code.
@@ -64,32 +64,28 @@ void removeifthere(const std::string& name)
 
 void drawitems(SysopState& st, const ValidationSet& v)
 {
-    auto item = [&](int n, const std::string& text) {
-        printat(st, ITEMROW + n, ITEMCOL, "\x01y\x01h%s", text.c_str());
-    };
-    auto flags = [](const char* label, std::uint32_t set) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%s: %-26.26s", label, flagletters(set).c_str());
-        return std::string(buf);
+    auto row = [](int item) { return ITEMROW + item; };
+    auto flags = [&](int item, const char* label, std::uint32_t set) {
+        printat(st, row(item), ITEMCOL, "\x01y\x01h%s: %-26.26s", label, flagletters(set).c_str());
     };
     if (st.doorcfg.options & records::OPT_CALLOUT)
-        item(1, "Allow Unvalidated Users to Access ? N/A");
+        printat(st, row(1), ITEMCOL, "\x01y\x01hAllow Unvalidated Users to Access ? N/A");
     else
-        item(1, std::string("Allow Unvalidated Users to Access? ") +
-                    (v.setflags & records::SET_UNVALIDATED ? "Yes" : "No"));
-    item(2, "Level         : " + std::to_string(v.level));
-    item(3, flags("Flag Set 1    ", v.flagset1));
-    item(4, flags("Flag Set 2    ", v.flagset2));
-    item(5, flags("Flag Set 3    ", v.flagset3));
-    item(6, flags("Flag Set 4    ", v.flagset4));
-    item(7, flags("Exemptions    ", v.exemptions));
-    item(8, flags("Restrictions  ", v.restrictions));
-    item(9, "Days to Add   : " + std::to_string(v.days));
-    item(10, "Credits to Add: " + std::to_string(v.credits));
-    item(11, "Time to Add   : " + std::to_string(v.minutes) + " minutes");
-    item(12, "Cost (Dollars): $" + centstotext(v.cost));
-    item(13, "Add/Edit Single Line Description For This Set");
-    item(14, "Add/Edit Extended Desc For This Validation Set");
+        printat(st, row(1), ITEMCOL, "\x01y\x01hAllow Unvalidated Users to Access? %s",
+                v.setflags & records::SET_UNVALIDATED ? "Yes" : "No");
+    printat(st, row(2), ITEMCOL, "\x01y\x01hLevel         : %d", int(v.level));
+    flags(3, "Flag Set 1    ", v.flagset1);
+    flags(4, "Flag Set 2    ", v.flagset2);
+    flags(5, "Flag Set 3    ", v.flagset3);
+    flags(6, "Flag Set 4    ", v.flagset4);
+    flags(7, "Exemptions    ", v.exemptions);
+    flags(8, "Restrictions  ", v.restrictions);
+    printat(st, row(9), ITEMCOL, "\x01y\x01hDays to Add   : %d", int(v.days));
+    printat(st, row(10), ITEMCOL, "\x01y\x01hCredits to Add: %ld", long(v.credits));
+    printat(st, row(11), ITEMCOL, "\x01y\x01hTime to Add   : %ld minutes", long(v.minutes));
+    printat(st, row(12), ITEMCOL, "\x01y\x01hCost (Dollars): $%s", centstotext(v.cost).c_str());
+    printat(st, row(13), ITEMCOL, "\x01y\x01hAdd/Edit Single Line Description For This Set");
+    printat(st, row(14), ITEMCOL, "\x01y\x01hAdd/Edit Extended Desc For This Validation Set");
 }
 
 void drawedit(SysopState& st, int n, int selected)
@@ -205,7 +201,7 @@ void drawlines(SysopState& st, const std::array<std::string, DESCLINES>& lines, 
     }
 }
 
-void editline(SysopState& st, std::array<std::string, DESCLINES>& lines, int selected)
+void editdescline(SysopState& st, std::array<std::string, DESCLINES>& lines, int selected)
 {
     kit::TextScreen& s = st.screen();
     kit::gotoxy(s, DESCCOL - s.window.left + 1, DESCROW + selected - s.window.top + 1);
@@ -383,7 +379,7 @@ void valsetdesc(SysopState& st, int n)
             continue;
         }
         if (key == 13) {
-            editline(st, lines, selected);
+            editdescline(st, lines, selected);
             continue;
         }
         if (key != 'Q' && key != 27) continue;
@@ -404,7 +400,7 @@ void valsetdesc(SysopState& st, int n)
                 kit::gotoxy(s, 1, 2);
                 kit::clreol(s);
                 printat(st, 13, 21, "\x01" "c\x01hLeave line 1 blank to delete description");
-                editline(st, lines, selected);
+                editdescline(st, lines, selected);
                 continue;
             }
         }
