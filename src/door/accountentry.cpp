@@ -65,16 +65,22 @@ Entry enterphone(DoorState& st) {
     }
 }
 
-// Asks for the card number until it passes; every refusal is logged.
-Entry entercard(DoorState& st, std::uint16_t keep) {
+// Asks for the card number until it passes; every refusal is logged. The
+// field starts empty: a stored number is never shown in full, since the
+// account it belongs to is found by name and the caller may not be its
+// holder. In the review an empty entry keeps the stored number.
+Entry entercard(DoorState& st, bool review) {
     kit::Kit& k = st.kit;
+    const std::string stored = st.account.cardnumber;
     for (int refusals = 0;;) {
         if (st.nocheck) {
             kit::showtext(k, "\1b\1h\r\nEnter your card number :");
         } else {
             kit::showtext(k, "\1b\1h\r\nEnter your card number [\1cXXXX-XXXX-XXXX-XXXX\1b]: ");
         }
-        kit::editline(k, st.account.cardnumber, 19, ED_FIELD | keep);
+        std::string typed;
+        kit::editline(k, typed, 19, ED_FIELD);
+        st.account.cardnumber = review && typed.empty() ? stored : typed;
         if (checkcard(st)) return Entry::accepted;
         kit::showtext(k, "\1r\1h\r\nINVALID CARD NUMBER!\1n\r\n");
         logbadcard(st);
@@ -109,14 +115,17 @@ void showform(DoorState& st) {
                     "\r\n     \1m\1h3\1n\1m] %.*s",
                     W_REALNAME, a.realname.c_str(), W_STREET, a.street.c_str(), W_CITY, a.city.c_str(), W_STATE,
                     a.state.c_str(), W_ZIP, a.zip.c_str(), W_PHONE, a.phone.c_str());
-    kit::showformat(st.kit, "\r\n     \1m\1h4\1n\1m] %.*s %.*s  Exp. %.*s", W_CARDTYPE, a.cardtype.c_str(),
-                    W_CARDNUMBER, a.cardnumber.c_str(), W_CARDEXPIRY, a.cardexpiry.c_str());
+    // Masked as the error log masks it: whoever matches the record by name
+    // sees enough to know the card, never enough to use it.
+    std::string card = maskcardnumber(a.cardnumber.substr(0, W_CARDNUMBER));
+    kit::showformat(st.kit, "\r\n     \1m\1h4\1n\1m] %.*s %s  Exp. %.*s", W_CARDTYPE, a.cardtype.c_str(),
+                    card.c_str(), W_CARDEXPIRY, a.cardexpiry.c_str());
 }
 
 // Item 4 of the review: payment method, card number, expiration date.
 bool editcard(DoorState& st) {
     if (!choosepayment(st)) return false;
-    if (entercard(st, ED_EDIT) == Entry::refused) return false;
+    if (entercard(st, true) == Entry::refused) return false;
     return enterexpiry(st, false) == Entry::accepted;
 }
 
@@ -188,7 +197,7 @@ bool newaccount(DoorState& st) {
         kit::endprogram(k, 0);
     }
     if (!choosepayment(st)) return false;
-    if (entercard(st, 0) == Entry::refused) {
+    if (entercard(st, false) == Entry::refused) {
         kit::showtext(k, STRIKES);
         kit::endprogram(k, 0);
     }

@@ -2,20 +2,22 @@
 // authorisation program. While it exists the caller cannot order again.
 #include "door/callout.h"
 
+#include <cerrno>
 #include <cstdio>
 
+#include "door/screening.h"
 #include "kit/output.h"
 #include "kit/shared.h"
 #include "platform/files.h"
+#include "platform/programinfo.h"
 #include "records/money.h"
 #include "records/text.h"
 
 namespace door {
 
 std::string calloutline(const records::AccountRecord& account, Cents amount) {
-    std::string digits;
-    for (char c : account.cardnumber)
-        if (c != '-') digits += c;
+    // Only the digits: nothing the caller typed may add a field.
+    std::string digits = digitsof(account.cardnumber);
     int month = records::leadingnumber(account.cardexpiry);
     std::size_t slash = account.cardexpiry.find('/');
     int year = slash == std::string::npos ? 0 : records::leadingnumber(std::string_view(account.cardexpiry).substr(slash + 1));
@@ -34,9 +36,19 @@ bool writecallout(DoorState& ds, Cents amount) {
     std::string name = requestname(ds);
     // A pending request stands: it is never replaced.
     if (kit::fileexists(name)) return false;
-    platform::File f = kit::nopen(ds.kit, name, platform::ACC_WRITE | platform::ACC_CREATE | platform::ACC_TRUNCATE);
+    // A card without a digit (/NOCHECK takes one) has nothing to charge.
+    if (digitsof(ds.account.cardnumber).empty()) {
+        kit::printdirect(ds.kit, "No card number to send!\r\n");
+        return false;
+    }
+    // Made afresh, never opened: a link or any other file already under the
+    // name (a dangling link is no pending request) is never written through.
+    platform::File f = platform::File::createnew(name);
     if (!f) {
+        int error = errno;
         kit::printdirect(ds.kit, "Error opening request file\r\n");
+        platform::logfailure(ds.kit.program, "create the callout request", name, error,
+                             error == EEXIST ? "something else has its name" : "");
         return false;
     }
     // The callout utility may hand the request on the moment this open lets

@@ -10,7 +10,7 @@
 namespace door {
 
 // The request's one line, "digits,MMYY,amount", without a line end: the card
-// number without its dashes, the expiry month and year, and the amount as
+// number's digits alone, the expiry month and year, and the amount as
 // centstotext shows it.
 std::string calloutline(const records::AccountRecord& account, Cents amount);
 
@@ -19,8 +19,9 @@ std::string requestname(const DoorState& ds);
 
 // Leaves the caller's request for `amount` (the order's total, tax and fee
 // included), flushed to stable storage. True when it was written; false when
-// a request of this caller is still pending (it is never replaced) or the
-// file could not be written (then none is left).
+// a request of this caller is still pending (it is never replaced), the
+// card number holds no digit, or the file could not be written (then none
+// is left).
 bool writecallout(DoorState& ds, Cents amount);
 // Deletes the caller's request again, for an order that did not land.
 bool removecallout(DoorState& ds);

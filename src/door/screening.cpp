@@ -103,6 +103,12 @@ bool cardshapeok(std::string_view card) { return card.size() >= 12 && !digitsof(
 
 }  // namespace
 
+bool cardcharsok(std::string_view card) {
+    for (unsigned char c : card)
+        if (!isdigitbyte(c) && c != ' ' && c != '-') return false;
+    return true;
+}
+
 int cardrule(std::string& card) {
     if (!cardshapeok(card)) return 0;
     std::string digits = digitsof(card);
@@ -115,8 +121,12 @@ int cardrule(std::string& card) {
 }
 
 int checkcard(DoorState& st) {
-    if (st.nocheck) return 1;
     std::string& card = st.account.cardnumber;
+    // Whatever else a card number held would travel to the authoriser in
+    // the callout request (a comma adds fields there), so it is refused
+    // even where /NOCHECK skips the number checks.
+    if (!cardcharsok(card)) return 0;
+    if (st.nocheck) return 1;
     if (!cardshapeok(card)) return 0;
     if (kit::fileexists("BADCARD.FIL")) {
         std::vector<std::string> lines;

@@ -16,7 +16,8 @@ int checkphone(DoorState& st);
 
 // Tests the card number of the record in memory; non-zero valid, 0 refused.
 // 13 and 16 digits are rewritten with dashes. Looks the digits up in
-// BADCARD.FIL. With /NOCHECK everything passes untouched.
+// BADCARD.FIL. A number holding anything but digits, blanks and dashes is
+// refused; with /NOCHECK every other number passes untouched.
 int checkcard(DoorState& st);
 
 // Appends the refused card number, masked, to VERROR.LOG.
@@ -32,6 +33,8 @@ bool phonerule(std::string& phone);
 // Steps of checkcard without the trashcan and /NOCHECK: the first digit when
 // valid, 0 when refused; may rewrite `card`.
 int cardrule(std::string& card);
+// Only digits, blanks and dashes (an empty text too).
+bool cardcharsok(std::string_view card);
 // Just the digits of a text.
 std::string digitsof(std::string_view text);
 // The card text for the error log: the first six and the last four digits

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -127,7 +128,7 @@ TEST_F(Entry, FirstEntrySavesTheRecordAndConfirmingGrantsTheAllowance) {
     ASSERT_TRUE(door->waitforplain(wire("Your Account Information:\r\n")));
     ASSERT_TRUE(door->waitforplain(wire("\r\n     1] John Q Public\r\n     2] 12 Elm Street\r\n"
                                    "        Springfield, IL 62701\r\n     3] 217-556-1234\r\n"
-                                   "     4] VISA 4111-1111-1111-1111  Exp. 12/79\r\n\r\n")));
+                                   "     4] VISA 4111-11**-****-1111  Exp. 12/79\r\n\r\n")));
     ASSERT_TRUE(door->waitforplain(wire(FORMPROMPT)));
     std::string plain = door->plain();
     EXPECT_EQ(plain.find("Enter the expiration date"), plain.rfind("Enter the expiration date"));
@@ -169,7 +170,7 @@ TEST_F(Entry, KeysOfALinuxTerminal) {
     }
     ASSERT_TRUE(door->waitforplain(wire("\r\n     1] John Q Public\r\n     2] 12 Elm Street\r\n"
                                    "        Springfield, IL 62701\r\n     3] 217-556-1234\r\n"
-                                   "     4] VISA 4111-1111-1111-1111  Exp. 12/79\r\n\r\n")));
+                                   "     4] VISA 4111-11**-****-1111  Exp. 12/79\r\n\r\n")));
     ASSERT_TRUE(answer(FORMPROMPT, "A"));
     ASSERT_TRUE(door->waitforplain(wire("Command: ")));
     quit();
@@ -196,7 +197,7 @@ TEST_F(Entry, AbroadCallerGetsLongerStateAndPhone) {
         ASSERT_TRUE(answer(prompt, keys));
     }
     ASSERT_TRUE(door->waitforplain(wire("     1] Ann O'hara-Smith\r\n     2] \r\n        Dublin, DUBLI \r\n"
-                                   "     3] +353 1 234 5678\r\n     4] AMEX 3782 822463 10005  Exp. 12/79\r\n")));
+                                   "     3] +353 1 234 5678\r\n     4] AMEX 3782 82**** *0005  Exp. 12/79\r\n")));
     ASSERT_TRUE(answer(FORMPROMPT, "A"));
     ASSERT_TRUE(door->waitforplain(wire("Command: ")));
     // Aborting the review leaves the entered record on file, ungranted.
@@ -213,7 +214,7 @@ TEST_F(Entry, ReviewFormChangesEveryItem) {
     store(storedholder());
     start();
     ASSERT_TRUE(answer("Command: ", "V"));
-    ASSERT_TRUE(door->waitforplain(wire("     4] VISA 4111-1111-1111-1111  Exp. 12/79\r\n\r\n")));
+    ASSERT_TRUE(door->waitforplain(wire("     4] VISA 4111-11**-****-1111  Exp. 12/79\r\n\r\n")));
     // Enter alone shows the form again.
     ASSERT_TRUE(answer(FORMPROMPT, "\r"));
     ASSERT_TRUE(door->waitforplain(wire("     1] John Q Public\r\n")));
@@ -243,7 +244,7 @@ TEST_F(Entry, ReviewFormChangesEveryItem) {
     ASSERT_TRUE(answer("Select an option [Q to Abort]: ", "m"));
     ASSERT_TRUE(answer("[XXXX-XXXX-XXXX-XXXX]: ", std::string(1, CTRL_X) + "5500 0000 0000 0004\r"));
     ASSERT_TRUE(answer("(MM/YY): ", std::string(1, CTRL_X) + "0130\r"));
-    ASSERT_TRUE(door->waitforplain(wire("     4] MasterCard 5500-0000-0000-0004  Exp. 01/30\r\n")));
+    ASSERT_TRUE(door->waitforplain(wire("     4] MasterCard 5500-00**-****-0004  Exp. 01/30\r\n")));
 
     ASSERT_TRUE(answer(FORMPROMPT, "Q"));
     ASSERT_TRUE(declinerequest());
@@ -303,13 +304,17 @@ TEST_F(Entry, CardScreeningInTheReview) {
         const char* logged;
     };
     const Case cases[] = {
-        {"4111 1111 1111 1111", "4111-1111-1111-1111", nullptr},
-        {"3782 822463 10005", "3782 822463 10005", nullptr},  // 15 digits stay as typed
-        {"4222222222222", "4222-222-222-222", nullptr},
+        {"4111 1111 1111 1111", "4111-11**-****-1111", nullptr},
+        {"3782 822463 10005", "3782 82**** *0005", nullptr},  // 15 digits stay as typed
+        {"4222222222222", "4222-22*-**2-222", nullptr},
+        // Its digits pass the check digit, but the commas would add fields
+        // to the callout request.
+        {"411111111111,1230,1", nullptr, "411111******,*230,1"},
         {"4111 1111 1111 1112", nullptr, "4111-11**-****-1112"},
     };
     ASSERT_TRUE(answer("Command: ", "V"));
     std::string expectedlog;
+    const char* before = nullptr;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         ASSERT_TRUE(answer(FORMPROMPT, "4"));
@@ -318,9 +323,17 @@ TEST_F(Entry, CardScreeningInTheReview) {
         if (c.shown) {
             ASSERT_TRUE(answer("(MM/YY): ", "\r"));
             ASSERT_TRUE(door->waitforplain(wire(std::string("     4] VISA ") + c.shown + "  Exp. 12/79\r\n")));
+            before = c.shown;
         } else {
             ASSERT_TRUE(door->waitforplain(wire("INVALID CARD NUMBER!\r\n")));
             expectedlog += logrecord(c.logged);
+            if (&c != &cases[std::size(cases) - 1]) {
+                // An empty entry keeps the number the item started with.
+                ASSERT_TRUE(answer("[XXXX-XXXX-XXXX-XXXX]: ", "\r"));
+                ASSERT_TRUE(answer("(MM/YY): ", "\r"));
+                ASSERT_TRUE(door->waitforplain(wire(std::string("     4] VISA ") + before + "  Exp. 12/79\r\n")));
+                continue;
+            }
             // Two more refusals end the review without the strikes text.
             ASSERT_TRUE(answer("[XXXX-XXXX-XXXX-XXXX]: ", std::string(1, CTRL_X) + "1234 5678\r"));
             ASSERT_TRUE(answer("[XXXX-XXXX-XXXX-XXXX]: ", std::string(1, CTRL_X) + "0000 0000 0000 0000\r"));
@@ -334,25 +347,62 @@ TEST_F(Entry, CardScreeningInTheReview) {
     EXPECT_EQ(tree.doorfile("VORLAN.USR"), recordbytes(storedholder()));
 }
 
-TEST_F(Entry, NoCheckTakesAnyCardText) {
+// /NOCHECK skips the number checks, never the rule that a card number is
+// digits, blanks and dashes.
+TEST_F(Entry, NoCheckTakesAnyNumberButOnlyDigitsBlanksAndDashes) {
     tree.bbs.writedoorlines("BADCARD.FIL", {"4111-1111-1111-1111"});
     store(storedholder());
     start({"/NOCHECK"});
     ASSERT_TRUE(answer("Command: ", "V"));
     ASSERT_TRUE(answer(FORMPROMPT, "4"));
     ASSERT_TRUE(answer("Select an option [Q to Abort]: ", "V"));
-    ASSERT_TRUE(answer("Enter your card number :", std::string(1, CTRL_X) + "not a card\r"));
+    ASSERT_TRUE(answer("Enter your card number :", "12 34-5\r"));
     ASSERT_TRUE(answer("(MM/YY): ", "\r"));
-    ASSERT_TRUE(door->waitforplain(wire("     4] VISA not a card  Exp. 12/79\r\n")));
+    ASSERT_TRUE(door->waitforplain(wire("     4] VISA *2 34-5  Exp. 12/79\r\n")));
+    EXPECT_FALSE(tree.doorexists("VERROR.LOG"));
     ASSERT_TRUE(answer(FORMPROMPT, "4"));
     ASSERT_TRUE(answer("Select an option [Q to Abort]: ", "V"));
-    ASSERT_TRUE(answer("Enter your card number :", std::string(1, CTRL_X) + "4111111111111111\r"));
+    for (const char* typed : {"not a card", "411111111111,1230,1"}) {
+        ASSERT_TRUE(answer("Enter your card number :", std::string(typed) + "\r"));
+        ASSERT_TRUE(door->waitforplain(wire("INVALID CARD NUMBER!\r\n")));
+    }
+    ASSERT_TRUE(answer("Enter your card number :", "4111111111111111\r"));
     ASSERT_TRUE(answer("(MM/YY): ", "\r"));
-    ASSERT_TRUE(door->waitforplain(wire("     4] VISA 4111111111111111  Exp. 12/79\r\n")));
-    EXPECT_FALSE(tree.doorexists("VERROR.LOG"));
+    ASSERT_TRUE(door->waitforplain(wire("     4] VISA 411111******1111  Exp. 12/79\r\n")));
+    EXPECT_EQ(log(), logrecord("not a card") + logrecord("411111******,*230,1"));
     ASSERT_TRUE(answer(FORMPROMPT, "Q"));
     ASSERT_TRUE(declinerequest());
     quit();
+}
+
+// Accounts are found by name, so whoever has the holder's name may see the
+// record: the stored number is shown masked, item 4 starts from an empty
+// field (an empty entry keeps the stored number), and only what the caller
+// types is echoed.
+TEST_F(Entry, StoredCardNumberIsNeverShownInFull) {
+    store(storedholder());
+    start();
+    ASSERT_TRUE(answer("Command: ", "V"));
+    ASSERT_TRUE(door->waitforplain(wire("     4] VISA 4111-11**-****-1111  Exp. 12/79\r\n\r\n")));
+    ASSERT_TRUE(answer(FORMPROMPT, "4"));
+    ASSERT_TRUE(answer("Select an option [Q to Abort]: ", "M"));
+    ASSERT_TRUE(answer("[XXXX-XXXX-XXXX-XXXX]: ", "\r"));
+    ASSERT_TRUE(answer("(MM/YY): ", "\r"));
+    ASSERT_TRUE(door->waitforplain(wire("     4] MasterCard 4111-11**-****-1111  Exp. 12/79\r\n")));
+    ASSERT_TRUE(answer(FORMPROMPT, "4"));
+    ASSERT_TRUE(answer("Select an option [Q to Abort]: ", "V"));
+    ASSERT_TRUE(answer("[XXXX-XXXX-XXXX-XXXX]: ", "5500 0000 0000 0004\r"));
+    ASSERT_TRUE(answer("(MM/YY): ", "\r"));
+    ASSERT_TRUE(door->waitforplain(wire("     4] VISA 5500-00**-****-0004  Exp. 12/79\r\n")));
+    ASSERT_TRUE(answer(FORMPROMPT, "A"));
+    ASSERT_TRUE(door->waitforplain(wire("Command: ")));
+    quit();
+    std::string seen = door->plain();
+    EXPECT_EQ(seen.find("1111-1111"), std::string::npos);
+    EXPECT_EQ(seen.find("41111111"), std::string::npos);
+    // What the caller typed came back as typed.
+    EXPECT_NE(seen.find("5500 0000 0000 0004"), std::string::npos);
+    EXPECT_EQ(seen.find("5500-0000-0000-0004"), std::string::npos);
 }
 
 TEST_F(Entry, ThreeRefusedDatesEndTheReview) {

@@ -395,6 +395,28 @@ TEST_F(Orders, CalloutModeLeavesTheRequestAndRefusesTheNextOrder) {
     EXPECT_EQ(door->plain().find("Select a Number", door->plain().find("pending!")), std::string::npos);
 }
 
+// /NOCHECK takes a card number of blanks and dashes; it has nothing to charge,
+// so the order is not placed and no request is left.
+TEST_F(Orders, CardWithoutADigitLeavesNoRequest) {
+    t.caller.number = 7;
+    t.cfg->options = records::OPT_VISA | records::OPT_CALLOUT;
+    acct.status = records::ACCT_INSTANTGRANTED;
+    acct.cardnumber = "- -";
+    enter({"/NOCHECK"});
+    buyset("3");
+    leave("Y");
+    ASSERT_TRUE(door->waitforplain("No card number to send!"));
+    ASSERT_TRUE(door->waitforplain("Your order could not be placed, and nothing was charged."));
+    ASSERT_TRUE(door->waitforplain("[Hit a key]"));
+    door->send(" ");
+    ASSERT_TRUE(door->waitforplain("Select a Number [Q=Quit]: "));
+    EXPECT_FALSE(t.doorexists("7.REQ"));
+    EXPECT_FALSE(t.doorexists("VORLAN.INV"));
+    EXPECT_EQ(record().cardnumber, "- -");
+    cancel();
+    quit();
+}
+
 TEST_F(Orders, RequestFileIsIgnoredOutsideCalloutMode) {
     t.caller.number = 2;
     t.bbs.writedoorfile("2.REQ", "4111111111111111,0537,1.00");

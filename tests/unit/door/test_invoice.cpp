@@ -169,10 +169,13 @@ TEST(CalloutLine, CardDigitsExpiryAndAmount) {
     a.cardexpiry = "05/97";
     EXPECT_EQ(door::calloutline(a, 1083), "4111111111111111,0597,10.83");
     EXPECT_EQ(door::calloutline(a, 50), "4111111111111111,0597,.50");
-    // Only dashes go; other characters stay as typed.
+    // Only the digits go: a blank or a comma in a stored number never adds
+    // a field to the request.
     a.cardnumber = "3400 0000-0000009";
     a.cardexpiry = "12/5";
-    EXPECT_EQ(door::calloutline(a, 16777216), "3400 00000000009,1205,167772.16");
+    EXPECT_EQ(door::calloutline(a, 16777216), "340000000000009,1205,167772.16");
+    a.cardnumber = "411111111111,1230,1";
+    EXPECT_EQ(door::calloutline(a, 1500), "41111111111112301,1205,15.00");
 }
 
 }  // namespace

@@ -198,13 +198,25 @@ TEST_F(ScreeningFiles, BadCardListComparesDigits) {
     EXPECT_EQ(st.account.cardnumber, "5500-0000-0000-0004");
 }
 
-TEST_F(ScreeningFiles, NoCheckAcceptsAnythingUntouched) {
+TEST_F(ScreeningFiles, NoCheckAcceptsAnyDigitsBlanksAndDashesUntouched) {
     writelines("BADCARD.FIL", "4111-1111-1111-1111\r\n");
     st.nocheck = 1;
-    for (const char* typed : {"", "abc", "4111111111111111", "4111 1111 1111 1112"}) {
+    for (const char* typed : {"", "12", "4111111111111111", "4111 1111 1111 1112", " - "}) {
         st.account.cardnumber = typed;
         EXPECT_NE(door::checkcard(st), 0) << typed;
         EXPECT_EQ(st.account.cardnumber, typed);
+    }
+}
+
+// Anything else would travel to the authoriser in the callout request.
+TEST_F(ScreeningFiles, CardWithOtherCharactersIsRefusedWithOrWithoutNoCheck) {
+    for (std::uint16_t nocheck : {0, 1}) {
+        st.nocheck = nocheck;
+        for (const char* typed : {"411111111111,1230,1", "4111.1111.1111.1111", "abc", "4111111111111111\t",
+                                  "4111/1111/1111/1111"}) {
+            st.account.cardnumber = typed;
+            EXPECT_EQ(door::checkcard(st), 0) << typed << " nocheck " << nocheck;
+        }
     }
 }
 
