@@ -37,6 +37,7 @@ void usestdio(Kit& kit, StdioTerminal& term)
 {
     term.utf8 = kit.utf8;
     term.open();
+    term.setidlelimit(kit.con.hangupsecs);
     kit.term = &term;
     kit.clock = &systemclock();
     usedefaultexit(kit);

@@ -29,6 +29,7 @@ public:
     bool takebreak() override { return console_.takebreak(); }
     void flush() override { console_.flush(); }
     void restore() override { console_.restore(); }
+    void setidlelimit(int seconds) override { console_.setstalllimit(seconds); }
 
     platform::StdioConsole& console() { return console_; }
 

@@ -33,6 +33,9 @@ public:
     virtual void clearlocal() {}
     // Writes out whatever put has collected.
     virtual void flush() {}
+    // The inactivity limit in seconds: output nobody takes for that long
+    // counts as the caller gone, as a key wait that long ends the door.
+    virtual void setidlelimit(int) {}
     // Gives the terminal back as it was found (the program is ending).
     virtual void restore() {}
     // The text screen behind a local terminal (the sysop's own screen, where

@@ -2,10 +2,13 @@
 // output collected and written in large pieces, keys one byte at a time.
 #include <poll.h>
 #include <signal.h>
+#include <sys/time.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -37,6 +40,27 @@ void restoreterminal() {
 
 void onhangup(int) { hangups = 1; }
 void onbreak(int) { breaks = breaks + 1; }
+// The tick of a stalled write: it only has to cut the blocking write short.
+void ontick(int) {}
+bool tickinstalled = false;
+
+// While a write to the caller waits, a timer interrupts it every quarter of a
+// second (again and again, so a tick that came just before the write began
+// is never the only one), without touching the descriptor's flags, which
+// the host shares with us.
+constexpr long TICK_US = 250000;
+
+void armtick(bool on) {
+    struct itimerval t = {};
+    if (on) t.it_value.tv_usec = t.it_interval.tv_usec = TICK_US;
+    setitimer(ITIMER_REAL, &t, nullptr);
+}
+
+std::int64_t monotonicms() {
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return std::int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
 
 // Ending signals: leave the terminal as it was found, then die of the signal
 // as if no handler had been there, so whoever sent it sees why we ended.
@@ -88,6 +112,8 @@ void StdioConsole::open() {
     handle(SIGINT, onbreak);
     handle(SIGTERM, onterminate);
     handle(SIGQUIT, onterminate);
+    handle(SIGALRM, ontick);
+    tickinstalled = true;
     // A caller gone from the pipe shows as EPIPE on the next write.
     signal(SIGPIPE, SIG_IGN);
     breakstaken = breaks;
@@ -124,6 +150,11 @@ void StdioConsole::flush() {
 }
 
 void StdioConsole::send(const char* bytes, std::size_t n) {
+    if (n == 0 || gone_) return;
+    const bool timed = stallsecs_ > 0 && tickinstalled;
+    const std::int64_t limitms = std::int64_t(stallsecs_) * 1000;
+    std::int64_t progress = timed ? monotonicms() : 0;
+    if (timed) armtick(true);
     std::size_t done = 0;
     while (done < n && !gone_) {
         ssize_t w = ::write(outfd_, bytes + done, n - done);
@@ -131,17 +162,24 @@ void StdioConsole::send(const char* bytes, std::size_t n) {
             done += std::size_t(w);
             ++writecalls_;
             byteswritten_ += std::size_t(w);
-        } else if (w < 0 && errno == EINTR) {
+            if (timed) progress = monotonicms();
+        } else if (w < 0 && (errno == EINTR || errno == EAGAIN)) {
             if (hangups) gone_ = true;
-        } else if (w < 0 && errno == EAGAIN) {
-            // An output that was handed to us non-blocking: wait until it drains.
-            struct pollfd p = {outfd_, POLLOUT, 0};
-            if (poll(&p, 1, -1) < 0 && errno == EINTR && hangups) gone_ = true;
+            // An output that was handed to us non-blocking: wait until it
+            // drains, a tick at a time.
+            if (errno == EAGAIN && !gone_) {
+                struct pollfd p = {outfd_, POLLOUT, 0};
+                if (poll(&p, 1, timed ? int(TICK_US / 1000) : -1) < 0 && errno == EINTR && hangups) gone_ = true;
+            }
+            // Nobody has taken a byte for the whole limit: the caller is
+            // treated as gone, as after a hang-up.
+            if (timed && monotonicms() - progress >= limitms) gone_ = true;
         } else {
             // Broken pipe, or the terminal hung up under us.
             gone_ = true;
         }
     }
+    if (timed) armtick(false);
 }
 
 int StdioConsole::readkey(int timeout_ms) {

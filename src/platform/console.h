@@ -28,8 +28,13 @@ public:
     // Queues bytes; writes when the buffer fills.
     void write(const char* bytes, std::size_t n);
     void write(std::string_view bytes) { write(bytes.data(), bytes.size()); }
-    // Writes everything queued. A broken pipe marks the caller gone.
+    // Writes everything queued. A broken pipe marks the caller gone, and so
+    // does a write that has made no progress for the stall limit: a caller
+    // who stops reading would otherwise hold the door in a write for ever.
     void flush();
+    // The stall limit in seconds (0: none, a write waits as long as it
+    // takes). It works once open() has installed the signal handlers.
+    void setstalllimit(int seconds) { stallsecs_ = seconds; }
 
     // Flushes, then waits up to timeout_ms (0: just look) for a key.
     // Returns the byte 0-255, -1 when none came, -2 when the caller is gone
@@ -56,6 +61,7 @@ private:
     int infd_;
     int outfd_;
     bool gone_ = false;
+    int stallsecs_ = 0;
     char buf_[bufsize];
     std::size_t used_ = 0;
     std::size_t writecalls_ = 0;

@@ -6,11 +6,13 @@
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "platform/console.h"
 #include "platform/system.h"
@@ -187,6 +189,42 @@ TEST(PlatformConsole, BrokenPipeMeansTheCallerIsGone) {
         return con.writecalls() == 0 ? 0 : 3;
     });
     EXPECT_EQ(exitcode(status), 0);
+}
+
+// A caller who keeps typing but never reads what the door sends: the write
+// that makes no progress for the stall limit gives up, and the caller counts
+// as gone. Both kinds of line a host hands the door: a socket and a terminal.
+TEST(PlatformConsole, WriteNobodyReadsEndsAtTheStallLimit) {
+    int sv[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+    Pty pty;
+    ASSERT_GE(pty.slave, 0);
+    for (auto [door, caller] : {std::pair{sv[0], sv[1]}, std::pair{pty.slave, pty.master}}) {
+        int status = inchild([door = door, caller = caller] {
+            StdioConsole con(door, door);
+            con.open();
+            con.setstalllimit(1);
+            std::string page(1 << 20, 'x');
+            for (int i = 0; i < 64 && !con.gone(); ++i) {
+                // Keys keep coming; none of the output is read.
+                if (write(caller, "jk", 2) != 2) return 1;
+                while (con.readkey(0) >= 0) {
+                }
+                con.write(page);
+                con.flush();
+            }
+            if (!con.gone()) return 2;
+            if (con.readkey(0) != -2) return 3;
+            // A later write is dropped at once.
+            std::size_t calls = con.writecalls();
+            con.write("more");
+            con.flush();
+            return con.writecalls() == calls ? 0 : 4;
+        });
+        EXPECT_EQ(exitcode(status), 0) << (door == pty.slave ? "terminal" : "socket");
+    }
+    close(sv[0]);
+    close(sv[1]);
 }
 
 TEST(PlatformConsole, RawModeOnATerminalAndBack) {
