@@ -67,6 +67,18 @@ std::string trimmed(std::string_view line, std::size_t n) {
     return s;
 }
 
+// A text line the caller or others are shown: bytes below 32 (the line end,
+// a NUL that would cut a name short when it is compared or printed, escape
+// codes) are dropped before the field's width is taken.
+std::string shown(std::string_view line, std::size_t n) {
+    // A TAB still ends the text, as in every line of the host's.
+    line = line.substr(0, line.find('\t'));
+    std::string s;
+    for (char c : line)
+        if (static_cast<unsigned char>(c) >= 32) s += c;
+    return trimmed(s, n);
+}
+
 bool endswithseparator(const std::string& dir) {
     return !dir.empty() && (dir.back() == '\\' || dir.back() == '/');
 }
@@ -75,10 +87,13 @@ void addseparator(std::string& dir) {
     if (!dir.empty() && !endswithseparator(dir)) dir += '/';
 }
 
-// Lines 5 and 6: a directory relative to the node directory begins with a dot.
+// Lines 5 and 6: a directory relative to the node directory begins with a
+// dot. Empty when it is longer than a directory is kept: cut short, it would
+// name another directory.
 std::string directory(const std::string& nodedir, std::string_view line) {
     std::string dir = line.starts_with('.') ? nodedir + std::string(line) : std::string(line);
-    dir = trimmed(dir, maxdir);
+    dir = trimmed(dir, dir.size());
+    if (dir.size() > maxdir) return {};
     addseparator(dir);
     return dir;
 }
@@ -108,12 +123,17 @@ std::string readwhole(Kit& kit, const std::string& path, std::string_view what, 
 
 DropFileFault parsedropfile(SessionData& s, std::string_view content) {
     TextLines in{std::string(content)};
-    s.callername = trimmed(in.get(), 25);
-    s.systemname = trimmed(in.get(), 40);
-    s.sysopname = trimmed(in.get(), 40);
-    s.chatname = trimmed(in.get(), 40);
-    s.ctrldir = directory(s.nodedir, in.get());
-    s.datadir = directory(s.nodedir, in.get());
+    s.callername = shown(in.get(), 25);
+    s.systemname = shown(in.get(), 40);
+    s.sysopname = shown(in.get(), 40);
+    s.chatname = shown(in.get(), 40);
+    DropFileFault fault;
+    for (std::string* dir : {&s.ctrldir, &s.datadir}) {
+        std::string line = in.get();
+        *dir = directory(s.nodedir, line);
+        if (dir->empty() && !trimmed(line, line.size()).empty() && fault.kind == 0)
+            fault = {3, dir == &s.ctrldir ? 5u : 6u, unsigned(maxdir)};
+    }
     s.totalnodes = std::uint8_t(number(in.get()));
     s.nodenum = std::uint8_t(number(in.get()));
     s.timeleft = std::uint16_t(number(in.get()));
@@ -127,7 +147,7 @@ DropFileFault parsedropfile(SessionData& s, std::string_view content) {
     std::string line16 = in.get();
     s.line16char = line16.empty() ? 0 : line16[0];
     s.callernumber = std::uint16_t(number(in.get()));
-    s.callerphone = text(in.get(), 12);
+    s.callerphone = shown(in.get(), 12);
     s.watchhost = std::uint8_t(number(in.get()));
     s.line20number = std::uint16_t(number(in.get()));
     s.line21hex = std::uint16_t(hextolong(trimmed(in.get(), maxline)));
@@ -150,7 +170,7 @@ DropFileFault parsedropfile(SessionData& s, std::string_view content) {
     for (unsigned i = 0; i < count; ++i) {
         std::string line = in.get();
         try {
-            s.programnames.push_back(trimmed(line, maxline));
+            s.programnames.push_back(shown(line, maxline));
         } catch (const std::bad_alloc&) {
             std::string name = line;
             return {2, i, unsigned(trimright(name) + 1)};
@@ -159,14 +179,14 @@ DropFileFault parsedropfile(SessionData& s, std::string_view content) {
 
     for (int i = 0; i < 4; ++i) s.aftertexts[i] = text(in.get(), 26);
     s.expiration = hextolong(trimmed(in.get(), maxline));
-    s.calleraddress = trimmed(in.get(), 30);
-    s.callerlocation = trimmed(in.get(), 30);
-    s.callerzip = trimmed(in.get(), 10);
+    s.calleraddress = shown(in.get(), 30);
+    s.callerlocation = shown(in.get(), 30);
+    s.callerzip = shown(in.get(), 10);
     for (int i = 4; i < 6; ++i) s.aftertexts[i] = text(in.get(), 26);
     std::string release;
     s.releasemode = in.next(release) ? std::uint16_t(number(release)) : 0;
     s.aftertexts[6] = text(in.get(), 25);
-    return {};
+    return fault;
 }
 
 int namewidthof(std::string_view head) { return head.size() > 25 && head[25] == '\r' ? 25 : 30; }
@@ -175,6 +195,11 @@ namespace {
 
 void readdropfile(Kit& kit, const std::string& path) {
     DropFileFault fault = parsedropfile(kit.session, readwhole(kit, path, "open the drop file", nodedirnote(kit.session)));
+    if (fault.kind == 3) {
+        std::string note = "line " + std::to_string(fault.index) + " names a directory longer than " +
+                           std::to_string(fault.bytes) + " bytes";
+        cantopen(kit, path, ENAMETOOLONG, "use the drop file", note);
+    }
     if (fault.kind == 1) {
         printdirect(kit, "Allocation error 1: %u\r\n", fault.bytes);
         endprogram(kit, 1);
@@ -234,6 +259,7 @@ void loadsession(Kit& kit) {
     kit.con.hotkeytextattr = 2;
     kit.con.warnsecs = 180;
     kit.con.hangupsecs = 300;
+    if (kit.term) kit.term->setidlelimit(kit.con.hangupsecs);
     kit.con.linecount = 0;
     kit.lastnodemsg = 0;
     kit.con.abortflag = 0;

@@ -45,7 +45,10 @@ std::string username(Kit& kit, std::uint16_t number) {
     long got = f.read(buf, namelen);
     f.close();
     std::string name;
-    for (long i = 0; i < got && buf[i] != etx && buf[i] != 0; ++i) name += buf[i];
+    // The name goes to callers' screens: a control byte in it (an escape
+    // code, a bell) shows as a blank.
+    for (long i = 0; i < got && buf[i] != etx && buf[i] != 0; ++i)
+        name += static_cast<unsigned char>(buf[i]) < 32 ? ' ' : buf[i];
     if (name.empty()) return "DELETED USER";
     return name;
 }

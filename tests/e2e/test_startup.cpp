@@ -76,6 +76,14 @@ INSTANTIATE_TEST_SUITE_P(
                             "nosuchnode/XTRN.DAT: No such file or directory (node directory \"nosuchnode/\" from "
                             "the command line)\n";
                  }},
+        // Cut to 127 bytes, the line would name another directory.
+        EarlyEnd{"OverlongControlDirectory",
+                 [](DoorTree& t) { t.caller.ctrldir = t.bbs.ctrldir() + std::string(130, 'c') + "/"; }, {},
+                 "Can't open ", 1,
+                 [](const DoorTree& t) {
+                     return "vbooth: cannot use the drop file " + t.bbs.nodedir(1) +
+                            "XTRN.DAT: File name too long (line 5 names a directory longer than 127 bytes)\n";
+                 }},
         EarlyEnd{"NoNodeFile",
                  [](DoorTree& t) { std::filesystem::remove(t.bbs.ctrldir() + "NODE.DAB"); }, {},
                  "Error opening", 1,

@@ -186,6 +186,36 @@ TEST(LoadSession, NameFileWidthFromItsFirstRecord) {
     }
 }
 
+// A NUL in the caller's name would match another user's record ("John\0Public"
+// as "John"), and escape codes in the names would reach other callers'
+// screens: every byte below 32 of the text lines goes.
+TEST(LoadSession, TextLinesLoseTheirControlBytes) {
+    Start s;
+    Caller c;
+    c.name = std::string("John\0Public", 11);
+    c.bbsname = "\x1b[2JTest\aBBS";
+    c.sysopname = "The\x01Sysop";
+    s.bbs.writedropfile(2, c);
+    ASSERT_EQ(s.load(), -1) << s.term.out;
+    EXPECT_EQ(s.kit.session.callername, "JohnPublic");
+    EXPECT_EQ(s.kit.session.systemname, "[2JTestBBS");
+    EXPECT_EQ(s.kit.session.sysopname, "TheSysop");
+}
+
+// A directory line longer than a directory is kept would have been cut to a
+// prefix naming another directory: the drop file is refused instead.
+TEST(LoadSession, OverlongDirectoryLineEndsTheStart) {
+    for (bool data : {false, true}) {
+        Start s;
+        Caller c;
+        std::string dir = s.bbs.ctrldir() + std::string(128, 'x') + "/";
+        (data ? c.datadir : c.ctrldir) = dir;
+        s.bbs.writedropfile(2, c);
+        EXPECT_EQ(s.load(), 1) << data;
+        EXPECT_EQ(s.term.out, "Can't open " + s.bbs.nodedir(2) + "XTRN.DAT\n");
+    }
+}
+
 TEST(LoadSession, MissingHostFilesEndTheDoorWithCodeOne) {
     {
         Start s;  // no drop file

@@ -283,6 +283,23 @@ TEST(NodeMsgDialog, RefusalsAndChangesOfMind) {
     }
 }
 
+// One user's name must not send escape codes, attribute codes or bells to
+// another caller's terminal: its bytes below 32 show as blanks.
+TEST(NodeMsgDialog, ControlBytesInNamesShowAsBlanks) {
+    const std::string evil = "\x1b[2J\x01rEvil\a";
+    {
+        Bbs b({});
+        b.bbs.writeusers({"The Sysop", "John Caller", evil, "Anon Guy"});
+        kit::shownode(b.kit, 1, node(3, 3));
+        EXPECT_EQ(b.term.out, "Node  1:  [2J rEvil  at main menu at 9600bps\r\n");
+    }
+    {
+        Dialog d({node(3, 3, 0x0010), node(3, 2), node(0), node(0)}, 50);
+        d.bbs.writeusers({"The Sysop", "John Caller", evil, "Anon Guy"});
+        EXPECT_TRUE(d.run("1").ends_with(screen("\r\nDon't bug  [2J rEvil .\r\n")));
+    }
+}
+
 TEST(NodeMsgDialog, AllReachesTheNodesTheCallerMayAddress) {
     const std::vector<NodeRecord> nodes = {node(3, 3), node(3, 2, 0x0001), node(4, 4), node(3, 1, 0x0010)};
     {
