@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <new>
 
 #include "kit/localconsole.h"
 #include "kit/output.h"
+#include "platform/programinfo.h"
 #include "records/text.h"
 
 namespace kit {
@@ -26,11 +26,12 @@ constexpr unsigned tickms = 55;
 
 }  // namespace
 
-platform::File nopen(Kit& kit, std::string_view path, unsigned access) {
+platform::File nopen(Kit& kit, std::string_view path, unsigned access, platform::OpenError* error) {
     using platform::OpenError;
     using platform::Share;
     Share share = (access & platform::ACC_READWRITE) == platform::ACC_READ ? Share::denywrite : Share::denyall;
-    OpenError err = OpenError::none;
+    OpenError dummy = OpenError::none;
+    OpenError& err = error ? *error : dummy;
     platform::File f = platform::File::open(path, access, share, &err);
     int retries = 0;
     while (!f && err == OpenError::denied && retries < nopen_maxretries) {
@@ -44,14 +45,21 @@ platform::File nopen(Kit& kit, std::string_view path, unsigned access) {
         f = platform::File::open(path, access, share, &err);
     }
     // The caller's messages must not lose the reason of a failed open.
-    int error = errno;
+    int reason = errno;
     std::string shown(path);
     if (f && kit.local && retries > 0)
         showformat(kit, "\r\n!$!$!$ NOPEN COLLISION - File: %s Count: %d\r\n", shown.c_str(), retries);
     else if (f && retries > nopen_collisionreport)
         showformat(kit, "\r\nNOPEN COLLISION - File: %s Count: %d\r\n", shown.c_str(), retries);
     if (!f && err == OpenError::denied) showtext(kit, "\a\r\nNOPEN: ACCESS DENIED\r\n\a");
-    errno = error;
+    // A link or FIFO under a file's name is somebody's attack or mistake:
+    // the sysop's log says which file it was.
+    if (!f && err == OpenError::notregular) {
+        std::string line = "cannot open " + platform::fullpath(platform::resolvepath(path)) + ": " +
+                           std::string(platform::refusalreason(reason)) + " (refused)";
+        platform::logline(kit.program, line);
+    }
+    errno = reason;
     return f;
 }
 
@@ -119,27 +127,44 @@ std::int64_t printfile(Kit& kit, std::string path) {
         emitchar(kit, '\n');
     else if (!kit.local->screencleared)
         writecolor(kit, "\r\n");
-    platform::File f = nopen(kit, path, platform::ACC_READ);
+    // Shown texts may be links the sysop made, but only to regular files: a
+    // FIFO would hold the door until somebody wrote to it.
+    platform::File f = nopen(kit, path, platform::ACC_READ | platform::ACC_REGULAR);
     if (!f) {
         say("File not Found: %s\r\n", path.c_str());
         return -1;
     }
-    std::string text;
-    std::int64_t length = f.size();
-    try {
-        text.reserve(std::size_t(length < 0 ? 0 : length) + 1);
-    } catch (const std::bad_alloc&) {
-        f.close();
-        say("\a\r\nPRINTFILE: Error allocating %lu bytes of memory for %s.\r\n",
-            static_cast<unsigned long>(std::uint32_t(length + 1)), path.c_str());
-        return -1;
+    // Shown a block at a time, so a text of any size takes no more memory
+    // than a block; a Ctrl-C or a caller gone stops it.
+    char block[16384];
+    std::string carry;
+    std::int64_t shown = 0;
+    bool ended = false;
+    while (!ended && !kit.con.abortflag && !(kit.term && kit.term->gone())) {
+        long got = f.read(block, sizeof block);
+        if (got < 0) {
+            shown = -1;
+            break;
+        }
+        if (got == 0) break;
+        shown += got;
+        std::string text = std::move(carry);
+        carry.clear();
+        text.append(block, std::size_t(got));
+        // The file is shown as the text it holds: a NUL ends it.
+        std::size_t nul = text.find('\0');
+        if (nul != std::string::npos) {
+            text.resize(nul);
+            ended = true;
+        }
+        // A Ctrl-A at a block's end has its code in the next block.
+        if (!ended && !text.empty() && text.back() == '\x01') {
+            carry = "\x01";
+            text.pop_back();
+        }
+        showtext(kit, text);
     }
-    bool read = f.readall(text);
     f.close();
-    std::int64_t shown = read ? std::int64_t(text.size()) : -1;
-    // The file is shown as the text it holds: a NUL ends it.
-    text.resize(std::min(text.size(), text.find('\0')));
-    showtext(kit, text);
     kit.con.abortflag = 0;
     return shown;
 }

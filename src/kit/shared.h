@@ -16,8 +16,10 @@ namespace kit {
 // Opens with the share mode of the access (read-only: deny-write; any
 // writing: deny-all), retrying an access-denied open as the system always has.
 // An invalid File stands for the failed open (-1); errno then tells why. On
-// the sysop's screen every collision is reported, not only long ones.
-platform::File nopen(Kit& kit, std::string_view path, unsigned access);
+// the sysop's screen every collision is reported, not only long ones. A file
+// refused as a link or as no regular file is named in the sysop's log.
+// `error`, when given, learns how the open ended.
+platform::File nopen(Kit& kit, std::string_view path, unsigned access, platform::OpenError* error = nullptr);
 
 // An append to a shared file: where its bytes went, so that an order that
 // fails later can take them out again.
@@ -42,11 +44,13 @@ AppendResult appendwhole(Kit& kit, std::string_view path, std::string_view bytes
 // file no longer holds them, or could not be changed.
 bool takeback(Kit& kit, const Appended& appended);
 
-// Shows a whole text file (attribute codes work, Ctrl-C stops it). The path
-// is upper-cased first, as the door has always shown it. On the sysop's
-// screen form feeds in the file page the display. Returns the file's length
-// as it was read (under the readers' lock, so never in the middle of a
-// writer's append), or -1 when it could not be opened or read.
+// Shows a whole text file (attribute codes work, Ctrl-C stops it), a block
+// at a time. The path is upper-cased first, as the door has always shown
+// it. It may be a link, but only to a regular file. On the sysop's screen
+// form feeds in the file page the display. Returns the bytes of the file
+// read (under the readers' lock, so never in the middle of a writer's
+// append; all of it unless Ctrl-C or a hang-up stopped the showing), or -1
+// when it could not be opened or read.
 std::int64_t printfile(Kit& kit, std::string path);
 
 // Cuts at the first TAB, strips trailing bytes 0-32 (the sysop utility's

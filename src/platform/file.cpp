@@ -68,19 +68,45 @@ File File::open(std::string_view path, unsigned access, Share share, OpenError* 
     }
     if (access & ACC_CREATE) flags |= O_CREAT;
     if (access & ACC_APPEND) flags |= O_APPEND;
+    // Whatever is written goes into a regular file of the directory itself:
+    // never through a link planted under the name (the link's target would
+    // get card data), never into a FIFO or a device.
+    if (access & (ACC_WRITE | ACC_CREATE | ACC_APPEND | ACC_TRUNCATE)) access |= ACC_NOLINK;
+    if (access & ACC_NOLINK) access |= ACC_REGULAR;
+    if (access & ACC_NOLINK) flags |= O_NOFOLLOW;
+    // Opening a FIFO waits for its other end: a file that must be regular
+    // is opened without waiting, and its kind looked at before anything else.
+    if (access & ACC_REGULAR) flags |= O_NONBLOCK | O_NOCTTY;
     // Never O_TRUNC: the file may only be cut once its lock is ours.
     int fd;
     do fd = ::open(real.c_str(), flags, 0660);
     while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR) err = OpenError::notfound;
+        // O_NOFOLLOW meets a link as ELOOP; a FIFO without a reader opened
+        // for writing without waiting as ENXIO.
+        if ((access & ACC_NOLINK) && errno == ELOOP) err = OpenError::notregular;
+        if ((access & ACC_REGULAR) && errno == ENXIO) {
+            errno = EINVAL;
+            err = OpenError::notregular;
+        }
         return f;
     }
     struct stat st;
     if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         if (S_ISDIR(st.st_mode)) errno = EISDIR;
+        if (S_ISDIR(st.st_mode) && (access & ACC_REGULAR)) err = OpenError::notregular;
         closekeepingerrno(fd);
         return f;
+    }
+    if (access & ACC_REGULAR) {
+        if (!S_ISREG(st.st_mode)) {
+            ::close(fd);
+            errno = EINVAL;
+            err = OpenError::notregular;
+            return f;
+        }
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     }
 
     if (share != Share::denynone) {
@@ -118,6 +144,10 @@ File File::open(std::string_view path, unsigned access, Share share, OpenError* 
     return f;
 }
 
+std::string_view refusalreason(int error) {
+    return error == ELOOP ? "a symbolic link" : "not a regular file";
+}
+
 File File::createnew(std::string_view path, OpenError* error) {
     OpenError dummy;
     OpenError& err = error ? *error : dummy;
@@ -133,11 +163,19 @@ File File::createnew(std::string_view path, OpenError* error) {
     while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR) err = OpenError::notfound;
+        // A link found under the name is EEXIST, as any other file there.
         return f;
     }
     // Nobody else can hold a lock on a file this new; the lock keeps readers
     // that share the rules of File::open out while it is being written.
     if (!setlock(fd, F_WRLCK, 0, 0)) {
+        // Somebody opened it in the moment since it was made and holds it
+        // now: theirs to keep or remove.
+        if (errno == EAGAIN || errno == EACCES) {
+            err = OpenError::denied;
+            closekeepingerrno(fd);
+            return f;
+        }
         closekeepingerrno(fd);
         ::unlink(real.c_str());
         return f;

@@ -19,6 +19,14 @@ enum : unsigned {
     ACC_CREATE = 0x04,    // create when missing (permission bits 0660 before the umask)
     ACC_APPEND = 0x08,    // every write goes to the end
     ACC_TRUNCATE = 0x10,  // cut to length 0, but only once the lock is held
+    // Only a regular file is opened: a FIFO, device or directory is refused
+    // (OpenError::notregular), and the open never waits for a FIFO's other
+    // end. Links are followed.
+    ACC_REGULAR = 0x20,
+    // As ACC_REGULAR, and a symbolic link is refused too (O_NOFOLLOW). Every
+    // open that writes or creates is opened so, whatever the flags say: no
+    // file is ever written through a link or into a FIFO or device.
+    ACC_NOLINK = 0x40,
 };
 
 // Share mode of an open. Readers deny writers, writers deny everybody; the
@@ -34,8 +42,15 @@ enum class OpenError {
     none,
     denied,    // the lock is held elsewhere: worth a retry
     notfound,  // the file (or a directory on its path) does not exist
+    // A symbolic link (errno ELOOP) or no regular file (errno EINVAL; EISDIR
+    // for a directory) where a regular file was asked for.
+    notregular,
     other,
 };
+
+// What an open refused as OpenError::notregular found, for the sysop's
+// message: "a symbolic link" (errno ELOOP) or "not a regular file".
+std::string_view refusalreason(int error);
 
 // One open file. Movable, closes itself.
 class File {
@@ -84,8 +99,9 @@ public:
     // Creates `path` as a new file for writing, exclusively locked: it must
     // not exist yet, and a link found there is never followed (O_EXCL,
     // O_NOFOLLOW), so a fixed temporary name cannot be used to write through
-    // to another file. OpenError::denied never happens; an existing name is
-    // OpenError::other with errno EEXIST.
+    // to another file. An existing name (a link too) is OpenError::other with
+    // errno EEXIST; OpenError::denied only when another process opened and
+    // locked the file in the moment after it was made.
     static File createnew(std::string_view path, OpenError* error = nullptr);
 
 private:

@@ -5,7 +5,11 @@
 // another's record.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -162,6 +166,66 @@ TEST(BadInput, UserNameFileOfOneByte) {
     ASSERT_TRUE(door->waitforplain("Command: "));
     door->send("Q");
     EXPECT_EQ(door->exitcode(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Texts that are only shown may be links the sysop made, but a FIFO under
+// the help file's name would hold the door until somebody wrote into it: it
+// is refused, the caller is told, the sysop's log names it, and the door
+// goes on.
+TEST(BadInput, HelpTextThatIsNoRegularFileIsRefused) {
+    DoorTree t;
+    const std::string help = t.bbs.doordir() + "VBOOTH.HLP";
+    std::filesystem::remove(help);
+    ASSERT_EQ(::mkfifo(help.c_str(), 0600), 0);
+    auto door = t.start();
+    ASSERT_TRUE(door->waitforplain("Command: "));
+    door->send("H");
+    ASSERT_TRUE(door->waitforplain("File not Found: VBOOTH.HLP"));
+    ASSERT_TRUE(door->waitforplain("Command: "));
+    EXPECT_NE(door->errors().find("vbooth: cannot open " + help + ": not a regular file (refused)\n"),
+              std::string::npos)
+        << door->errors();
+
+    // A link to a regular file is shown as the file.
+    std::filesystem::remove(help);
+    hostbbs::writefile(t.tmp.path() + "help.txt", "Linked help text.\r\n");
+    std::filesystem::create_symlink(t.tmp.path() + "help.txt", help);
+    door->send("H");
+    ASSERT_TRUE(door->waitforplain("Linked help text."));
+    ASSERT_TRUE(door->waitforplain("Command: "));
+    door->send("Q");
+    EXPECT_EQ(door->exitcode(), 0);
+}
+
+// A help text is shown a block at a time: one of 128 MB took that much
+// memory when it was read whole before the first byte went out.
+TEST(BadInput, HugeHelpTextIsShownInBlocks) {
+    DoorTree t;
+    constexpr std::size_t size = std::size_t(128) << 20;
+    {
+        std::string line(79, 'h');
+        line += '\n';
+        std::string block;
+        while (block.size() < (std::size_t(1) << 20)) block += line;
+        std::FILE* f = std::fopen((t.bbs.doordir() + "VBOOTH.HLP").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        for (std::size_t put = 0; put < size; put += block.size()) std::fwrite(block.data(), 1, block.size(), f);
+        std::fclose(f);
+    }
+    auto door = t.start();
+    ASSERT_TRUE(door->waitforplain("Command: "));
+    door->send("H");
+    ASSERT_TRUE(door->waitfor(std::string(79, 'h')));
+    // Ctrl-C stops the text.
+    door->send("\x03");
+    ASSERT_TRUE(door->waitforplain("Command: ", 60000));
+    door->send("Q");
+    EXPECT_EQ(door->exitcode(60000), 0);
+    EXPECT_LT(std::size_t(door->usage().ru_maxrss) * 1024, size / 2);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -403,6 +404,32 @@ TEST_F(Entry, StoredCardNumberIsNeverShownInFull) {
     // What the caller typed came back as typed.
     EXPECT_NE(seen.find("5500 0000 0000 0004"), std::string::npos);
     EXPECT_EQ(seen.find("5500-0000-0000-0004"), std::string::npos);
+}
+
+// The log of refused numbers is never written through a link: a dangling
+// one would have created its target with the masked card, one to a file
+// would have appended to it.
+TEST_F(Entry, ErrorLogThatIsALinkIsNotWrittenThrough) {
+    const std::string target = tree.tmp.path() + "outside.log";
+    std::filesystem::create_symlink(target, tree.bbs.doordir() + "VERROR.LOG");
+    store(storedholder());
+    start();
+    ASSERT_TRUE(answer("Command: ", "V"));
+    ASSERT_TRUE(answer(FORMPROMPT, "4"));
+    ASSERT_TRUE(answer("Select an option [Q to Abort]: ", "V"));
+    ASSERT_TRUE(answer("[XXXX-XXXX-XXXX-XXXX]: ", "4111 1111 1111 1112\r"));
+    ASSERT_TRUE(door->waitforplain(wire("INVALID CARD NUMBER!\r\n")));
+    // Printed directly, without the console's line ends.
+    ASSERT_TRUE(door->waitforplain("Couldn't open error log!\r\nERROR = Too many levels of symbolic links\r\n"));
+    ASSERT_TRUE(answer("[XXXX-XXXX-XXXX-XXXX]: ", "\r"));
+    ASSERT_TRUE(answer("(MM/YY): ", "\r"));
+    ASSERT_TRUE(answer(FORMPROMPT, "A"));
+    ASSERT_TRUE(door->waitforplain(wire("Command: ")));
+    quit();
+    EXPECT_FALSE(std::filesystem::exists(target));
+    EXPECT_NE(door->errors().find("vbooth: cannot open " + tree.bbs.doordir() + "VERROR.LOG: a symbolic link (refused)\n"),
+              std::string::npos)
+        << door->errors();
 }
 
 TEST_F(Entry, ThreeRefusedDatesEndTheReview) {

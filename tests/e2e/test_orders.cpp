@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "hostbbs/hostbbs.h"
 #include "records/accountrecord.h"
 #include "records/doorconfig.h"
 #include "records/validationset.h"
@@ -415,6 +416,64 @@ TEST_F(Orders, CardWithoutADigitLeavesNoRequest) {
     EXPECT_EQ(record().cardnumber, "- -");
     cancel();
     quit();
+}
+
+// A link planted under the name of a file an order writes would have taken
+// card data to its target, created outside the door directory or appended
+// to: the order is not placed, the target stays as it was, and the sysop's
+// log names the file.
+TEST_F(Orders, LinksUnderTheOrderFilesAreNeverWrittenThrough) {
+    t.caller.number = 7;
+    t.cfg->options = records::OPT_VISA | records::OPT_CALLOUT;
+    t.cfg->options2 = records::OPT2_PERMINVOICE;
+    acct.status = records::ACCT_INSTANTGRANTED;
+    const std::string outside = t.tmp.path() + "outside.txt";
+    const std::string invoicenum = t.doorfile("INVOICE.NUM");
+    struct Case {
+        const char* name;
+        bool dangling;
+    };
+    for (const Case& c : {Case{"VORLAN.INV", true}, Case{"VORLAN.INV", false}, Case{"PERM.INV", true},
+                          Case{"PERM.INV", false}, Case{"INVOICE.NUM", false}, Case{"7.REQ", true}}) {
+        SCOPED_TRACE(std::string(c.name) + (c.dangling ? " dangling" : " to a file"));
+        const std::string link = t.bbs.doordir() + c.name;
+        std::filesystem::remove(link);
+        std::filesystem::remove(outside);
+        const std::string before = std::string(c.name) == "INVOICE.NUM" ? invoicenum : "the sysop's own file\r\n";
+        if (!c.dangling) hostbbs::writefile(outside, before);
+        std::filesystem::create_symlink(outside, link);
+
+        enter();
+        buyset("3");
+        leave("Y");
+        ASSERT_TRUE(door->waitforplain("Your order could not be placed, and nothing was charged."));
+        ASSERT_TRUE(door->waitforplain("[Hit a key]"));
+        door->send(" ");
+        ASSERT_TRUE(door->waitforplain("Select a Number [Q=Quit]: "));
+        cancel();
+        quit();
+
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+        if (c.dangling) {
+            EXPECT_FALSE(std::filesystem::exists(outside));
+        } else {
+            EXPECT_EQ(hostbbs::readfile(outside), before);
+        }
+        const std::string logged = std::string(c.name) == "7.REQ"
+                                       ? "vbooth: cannot create the callout request " + link +
+                                             ": File exists (something else has its name)\n"
+                                       : "vbooth: cannot open " + link + ": a symbolic link (refused)\n";
+        EXPECT_NE(door->errors().find(logged), std::string::npos) << door->errors();
+        for (const char* other : {"VORLAN.INV", "PERM.INV", "7.REQ"}) {
+            if (std::string(other) != c.name) {
+                EXPECT_FALSE(t.doorexists(other)) << other;
+            }
+        }
+        // What start-up gave in callout mode, nothing taken.
+        EXPECT_EQ(record().validatedamount, 11000);
+        std::filesystem::remove(link);
+        hostbbs::writefile(t.bbs.doordir() + "INVOICE.NUM", invoicenum);
+    }
 }
 
 TEST_F(Orders, RequestFileIsIgnoredOutsideCalloutMode) {

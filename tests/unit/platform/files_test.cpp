@@ -323,6 +323,44 @@ TEST(PlatformOpen, CreateNewNeverOpensWhatIsThere) {
     EXPECT_EQ(st.st_mode & 0007, 0u);
 }
 
+// Nothing is written through a link or into a FIFO or device: a link's
+// target outside the directory would get what was meant for the file. Texts
+// that are only read may be links, but a FIFO never holds the open.
+TEST(PlatformOpen, WritesNeverGoThroughLinksOrIntoOtherKindsOfFile) {
+    TempDir t;
+    t.put("target.txt", "keep");
+    const std::string target = t / "target.txt";
+    std::filesystem::create_symlink(target, t / "LINK.INV");
+    std::filesystem::create_symlink(t / "nowhere.txt", t / "DANGLING.INV");
+    ASSERT_EQ(mkfifo((t / "PIPE.INV").c_str(), 0600), 0);
+    for (const char* name : {"LINK.INV", "DANGLING.INV", "PIPE.INV"}) {
+        for (unsigned access : {ACC_WRITE | ACC_CREATE | ACC_APPEND, unsigned(ACC_READWRITE),
+                                ACC_WRITE | ACC_CREATE | ACC_TRUNCATE, ACC_READ | ACC_NOLINK}) {
+            OpenError err = OpenError::none;
+            File f = File::open(t / name, access, Share::denyall, &err);
+            EXPECT_FALSE(f.valid()) << name << " " << access;
+            EXPECT_EQ(err, OpenError::notregular) << name << " " << access;
+            EXPECT_EQ(errno == ELOOP, std::string(name) != "PIPE.INV") << name;
+        }
+    }
+    EXPECT_EQ(readback(target), "keep");
+    EXPECT_FALSE(std::filesystem::exists(t / "nowhere.txt"));
+    EXPECT_EQ(refusalreason(ELOOP), "a symbolic link");
+    EXPECT_EQ(refusalreason(EINVAL), "not a regular file");
+
+    // Shown texts: a link to a regular file is read, a FIFO refused at once.
+    File shown = File::open(t / "LINK.INV", ACC_READ | ACC_REGULAR, Share::denywrite);
+    std::string text;
+    ASSERT_TRUE(shown.valid());
+    EXPECT_TRUE(shown.readall(text));
+    EXPECT_EQ(text, "keep");
+    OpenError err = OpenError::none;
+    EXPECT_FALSE(File::open(t / "PIPE.INV", ACC_READ | ACC_REGULAR, Share::denywrite, &err).valid());
+    EXPECT_EQ(err, OpenError::notregular);
+    EXPECT_FALSE(File::open(t.path, ACC_READ | ACC_REGULAR, Share::denynone, &err).valid());
+    EXPECT_EQ(err, OpenError::notregular);
+}
+
 TEST(PlatformPaths, DirectoriesAreSynced) {
     TempDir t;
     t.put("Node1/XTRN.DAT", "x");
