@@ -25,3 +25,18 @@ DialerArgs parsecommandline(const std::vector<std::string>& args) {
 }
 
 }  // namespace dialer
+
+namespace dialer {
+
+std::optional<int> parseauthlimit(std::string_view text) {
+    if (text.empty() || text.size() > 5) return std::nullopt;
+    int seconds = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        seconds = seconds * 10 + (c - '0');
+    }
+    if (seconds < 1 || seconds > 86400) return std::nullopt;
+    return seconds;
+}
+
+}  // namespace dialer

@@ -2,7 +2,9 @@
 // configuration name it is given.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dialer {
@@ -19,5 +21,9 @@ struct DialerArgs {
 // its first character; any other is the directory. A later one of a kind
 // replaces an earlier one.
 DialerArgs parsecommandline(const std::vector<std::string>& args);
+
+// The authoriser's time limit from VDIALER_AUTHLIMIT: whole seconds, 1 to
+// 86400. nullopt for any other text.
+std::optional<int> parseauthlimit(std::string_view text);
 
 }  // namespace dialer

@@ -40,32 +40,59 @@ Outcome handle(DialerState& st, const Request& req, const std::string& confignam
     }
     switch (handrequest(st, req)) {
     case HandOff::gone: return Outcome::next;
+    case HandOff::refused: {
+        // Not the door's request: left where it is for the sysop to look at,
+        // and the next request is handled.
+        int error = errno;
+        const char* what = error == EFBIG ? "larger than a request can be"
+                                          : error == ELOOP ? "a symbolic link" : "not a regular file";
+        say(st, "\aERROR: " + req.name + " is " + what + ", left alone\r\n");
+        // The open has named a link or other file in the log already.
+        if (error == EFBIG)
+            platform::logline(st.kit.program, "refused the request " + platform::fullpath(req.path) + ": " + what +
+                                                  " (left alone, not handed to the authoriser)");
+        return Outcome::next;
+    }
     case HandOff::failed:
-        platform::logfailure(st.kit.program, "write", "REQUEST.TXT", errno);
+        platform::logfailure(st.kit.program, "write", "REQUEST.TXT", errno,
+                             errno == EEXIST ? "made afresh each time; a link or other file is in its way" : "");
         say(st, "\aERROR: Unable to write REQUEST.TXT\r\n");
         return Outcome::stop;
     case HandOff::ready: break;
     }
     // An answer left over from an earlier run must never count for this one.
     removeresponsetext();
-    bool ran = runauthoriser(st, program, configname);
+    RunResult ran = runauthoriser(st, program, configname);
     int error = errno;
     removerequesttext();
-    if (!ran) {
+    if (ran == RunResult::notstarted) {
         say(st, "\aERROR: Unable to run TELEPC-B.EXE\r\n");
         platform::logfailure(st.kit.program, "start the authoriser", program, error);
         return Outcome::stop;
     }
+    if (ran == RunResult::timedout) {
+        // Whatever it left is no answer to go by.
+        removeresponsetext();
+        say(st, "\aERROR: TELEPC-B.EXE did not finish in time\r\n");
+        platform::logline(st.kit.program, "stopped the authoriser " + platform::fullpath(program) + " after " +
+                                              std::to_string(st.authlimit) + " seconds (VDIALER_AUTHLIMIT); " +
+                                              req.name + " stays for the next run");
+        return Outcome::stop;
+    }
     std::optional<std::string> response = readresponse();
-    if (!response) {
-        error = errno;
+    if (response) *response = cleanresponse(*response);
+    // An empty answer is no answer: recorded, it would leave the marker
+    // for the caller's next answer while the request was gone.
+    if (!response || response->empty()) {
+        error = response ? ENODATA : errno;
+        removeresponsetext();
         say(st, "\aERROR: Unable to read RESPONSE.TXT");
         platform::logfailure(st.kit.program, "read the authoriser's answer", "RESPONSE.TXT", error,
                              "the request stays for the next run");
         return Outcome::stop;
     }
     // A leading '*' means: not to be recorded, ask again next run.
-    if (response->empty() || (*response)[0] != '*') {
+    if ((*response)[0] != '*') {
         bool failed = false;
         for (const char* name : {"VORLAN.INV", "PERM.INV"}) {
             std::string path = st.homedir + name;
@@ -108,13 +135,20 @@ const platform::ProgramInfo DIALERINFO = {
     "An argument naming an existing directory is AUTHDIR; any other holding a\n"
     "\"/\" is CONFIG.\n"
     "\n"
+    "Environment:\n"
+    "  VDIALER_AUTHLIMIT  seconds the authoriser may take for one request\n"
+    "                     (1 to 86400, default 600); past them it is stopped\n"
+    "                     with every process it started\n"
+    "\n"
+    "Run it as the BBS user that owns the door directory, never as root.\n"
+    "\n"
     "Exit status:\n"
-    "  0  every request was handled, none was pending, another run was busy,\n"
-    "     or the usage text or this help was shown\n"
+    "  0  every request was handled, none was pending, another run was busy\n"
+    "     (standard error says so), or the usage text or this help was shown\n"
     "  1  the run could not start (no usable AUTHDIR, the lock file VDIALER.LOC\n"
-    "     not creatable) or had to stop (authoriser missing or not startable,\n"
-    "     no RESPONSE.TXT); the requests left stay for the next run, and\n"
-    "     standard error tells the sysop why\n"
+    "     not creatable) or had to stop (authoriser missing, not startable or\n"
+    "     past its time limit, no RESPONSE.TXT or an empty one); the requests\n"
+    "     left stay for the next run, and standard error tells the sysop why\n"
     "\n"
     "See vdialer(8).\n"};
 
@@ -132,7 +166,11 @@ int dialerrun(DialerState& st, const std::vector<std::string>& args) {
     LockResult locked = lock.acquire(st.homedir + "VDIALER.LOC");
     int lockerror = errno;
     // Another run is at work and will see to the requests.
-    if (locked == LockResult::busy) return EXIT_DONE;
+    if (locked == LockResult::busy) {
+        platform::logline(st.kit.program, "another run holds " + st.homedir +
+                                              "VDIALER.LOC and handles the requests; this one ends");
+        return EXIT_DONE;
+    }
     if (!a.hasdirectory || !platform::changedir(a.directory)) {
         if (a.hasdirectory)
             platform::logfailure(st.kit.program, "change to the authoriser directory", a.directory, errno);
@@ -142,7 +180,9 @@ int dialerrun(DialerState& st, const std::vector<std::string>& args) {
         return EXIT_STOPPED;
     }
     if (locked != LockResult::held) {
-        platform::logfailure(st.kit.program, "create the lock file", st.homedir + "VDIALER.LOC", lockerror);
+        bool refused = lockerror == ELOOP || lockerror == EINVAL;
+        platform::logfailure(st.kit.program, "create the lock file", st.homedir + "VDIALER.LOC", lockerror,
+                             refused ? "a link or no regular file is never written through" : "");
         return EXIT_STOPPED;
     }
     if (st.kit.term) st.kit.term->clearlocal();

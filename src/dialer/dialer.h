@@ -17,6 +17,10 @@ namespace dialer {
 constexpr int EXIT_DONE = 0;     // requests handled, none pending, or another run is busy
 constexpr int EXIT_STOPPED = 1;  // the run could not start or had to stop; requests left stay
 
+// The authoriser's time for one request unless VDIALER_AUTHLIMIT says
+// otherwise: a call, its answer and a modem's redials fit well within it.
+constexpr int AUTHLIMIT_DEFAULT = 600;
+
 // Everything one run works with. Tests make their own.
 struct DialerState {
     DialerState() { kit.program = "vdialer"; }
@@ -27,6 +31,9 @@ struct DialerState {
     std::string homedir;
     // Marker positions of each invoice file, by its path, kept for the run.
     std::map<std::string, MarkerIndex> markers;
+    // Seconds the authoriser may take for one request before it is stopped
+    // (VDIALER_AUTHLIMIT).
+    int authlimit = AUTHLIMIT_DEFAULT;
 };
 
 // The name, version and help text of --help and --version.

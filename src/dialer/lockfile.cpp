@@ -1,6 +1,7 @@
 // Taking and giving back the run lock.
 #include "dialer/lockfile.h"
 
+#include <cerrno>
 #include <cstdint>
 
 #include "platform/system.h"
@@ -18,8 +19,15 @@ LockResult RunLock::acquire(const std::string& path) {
     release();
     for (int round = 0; round < LOCK_ROUNDS; ++round) {
         platform::OpenError err = platform::OpenError::none;
-        platform::File f = platform::File::open(path, platform::ACC_CREATE | platform::ACC_READWRITE,
-                                                platform::Share::denyall, &err);
+        // Made afresh where there is none; a file left by a run that died is
+        // opened as it is, but never through a link (which would have its
+        // target cut short on every run) and only when it is a regular file.
+        platform::File f = platform::File::createnew(path, &err);
+        if (!f && errno == EEXIST) {
+            f = platform::File::open(path, platform::ACC_READWRITE, platform::Share::denyall, &err);
+            // The run that had the file removed it in between: try again.
+            if (!f && err == platform::OpenError::notfound) continue;
+        }
         if (err == platform::OpenError::denied) return LockResult::busy;
         if (!f) return LockResult::failed;
         // A run that ends removes the file and then lets go of its lock, so

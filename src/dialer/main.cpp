@@ -1,8 +1,10 @@
 // vdialer: hands the door's pending callout requests to the card authoriser
 // and records its answers on the invoices. Run by the sysop or a batch job.
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "dialer/commandline.h"
 #include "dialer/consoleterminal.h"
 #include "dialer/dialer.h"
 #include "platform/console.h"
@@ -24,6 +26,14 @@ int main(int argc, char** argv) {
     st.kit.term = &term;
     st.kit.clock = &kit::systemclock();
     st.homedir = platform::programdir(argc > 0 ? argv[0] : nullptr);
+    if (std::optional<std::string> limit = platform::getenvvar("VDIALER_AUTHLIMIT")) {
+        if (std::optional<int> seconds = dialer::parseauthlimit(*limit))
+            st.authlimit = *seconds;
+        else
+            platform::logline(st.kit.program, "VDIALER_AUTHLIMIT=" + *limit +
+                                                  " is no number of seconds from 1 to 86400; the limit stays " +
+                                                  std::to_string(st.authlimit) + " seconds");
+    }
     int code = dialer::dialerrun(st, args);
     term.flush();
     return code;

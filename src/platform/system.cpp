@@ -104,7 +104,7 @@ namespace {
 // ignored signal would otherwise stay ignored across exec); the pid, or -1
 // with errno set.
 pid_t spawnprogram(const std::string& path, const std::vector<std::string>& argv, bool searchpath,
-                   const posix_spawn_file_actions_t* actions) {
+                   const posix_spawn_file_actions_t* actions, bool owngroup = false) {
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     if (args.empty()) args.push_back(const_cast<char*>(path.c_str()));
@@ -116,7 +116,13 @@ pid_t spawnprogram(const std::string& path, const std::vector<std::string>& argv
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGPIPE);
     posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+    short spawnflags = POSIX_SPAWN_SETSIGDEF;
+    if (owngroup) {
+        // Its own process group, so that whatever it starts can be stopped with it.
+        spawnflags |= POSIX_SPAWN_SETPGROUP;
+        posix_spawnattr_setpgroup(&attr, 0);
+    }
+    posix_spawnattr_setflags(&attr, spawnflags);
     pid_t pid;
     int rc = searchpath ? posix_spawnp(&pid, path.c_str(), actions, &attr, args.data(), environ)
                         : posix_spawn(&pid, path.c_str(), actions, &attr, args.data(), environ);
@@ -141,9 +147,53 @@ int waitprogram(pid_t pid) {
 
 }  // namespace
 
-int runprogram(const std::string& program, const std::vector<std::string>& argv) {
-    pid_t pid = spawnprogram(resolvepath(program), argv, false, nullptr);
-    return pid < 0 ? -1 : waitprogram(pid);
+namespace {
+
+// The exit status as waitprogram gives it; -1 while it still runs.
+int statusof(int status) {
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+}
+
+// Waits for the program's end for at most ms milliseconds: true when it has
+// ended (its status in `code`).
+bool waitfor(pid_t pid, long ms, int& code) {
+    constexpr long step = 50;
+    for (long waited = 0;; waited += step) {
+        int status;
+        pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid) {
+            code = statusof(status);
+            return true;
+        }
+        if (r < 0 && errno != EINTR) {
+            code = -1;
+            return true;
+        }
+        if (waited >= ms) return false;
+        struct timespec nap = {0, step * 1000000L};
+        nanosleep(&nap, nullptr);
+    }
+}
+
+}  // namespace
+
+int runprogram(const std::string& program, const std::vector<std::string>& argv, int limitsecs) {
+    pid_t pid = spawnprogram(resolvepath(program), argv, false, nullptr, limitsecs > 0);
+    if (pid < 0) return -1;
+    if (limitsecs <= 0) return waitprogram(pid);
+    int code;
+    if (waitfor(pid, long(limitsecs) * 1000, code)) return code;
+    // Past its time: the group is asked to end, then made to.
+    kill(-pid, SIGTERM);
+    if (!waitfor(pid, 3000, code)) {
+        kill(-pid, SIGKILL);
+        waitprogram(pid);
+    }
+    // What the program started and left in its group goes too.
+    kill(-pid, SIGKILL);
+    return RUN_TIMEDOUT;
 }
 
 int runquiet(const std::string& program, const std::vector<std::string>& argv, std::string_view input,

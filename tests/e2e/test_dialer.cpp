@@ -1,9 +1,13 @@
 // The callout utility run the way a batch job runs it: from the door
 // directory, with a stand-in authoriser in its own directory.
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -51,9 +55,13 @@ protected:
         std::filesystem::create_symlink(testing_support::programpath("fakeauth"), telepc + "telepc-b.exe");
     }
 
+    // Added to the environment of every run.
+    std::vector<std::string> env;
+
     Ran run(const std::vector<std::string>& args = {"TELEPC", "/NODE1.CFG"}, const std::string& faults = "") {
         testing_support::PtyOptions o;
-        if (!faults.empty()) o.env = {"BOOTH_FAULTS=" + faults};
+        o.env = env;
+        if (!faults.empty()) o.env.push_back("BOOTH_FAULTS=" + faults);
         o.argv = {door + "vdialer"};
         o.argv.insert(o.argv.end(), args.begin(), args.end());
         o.cwd = tmp.path();
@@ -280,7 +288,7 @@ TEST_F(Dialer, OnlyUserNumberedRequestsAreHandled) {
     EXPECT_FALSE(exists(door + "4.REQ"));
 }
 
-TEST_F(Dialer, SecondRunWhileOneIsBusyEndsSilently) {
+TEST_F(Dialer, SecondRunWhileOneIsBusySaysSoAndEnds) {
     InvoiceFile inv;
     inv.add(800, 2);
     writefile(door + "VORLAN.INV", inv.bytes);
@@ -298,6 +306,8 @@ TEST_F(Dialer, SecondRunWhileOneIsBusyEndsSilently) {
     ::close(fd);
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out, "");
+    // The sysop's log tells why nothing was done.
+    EXPECT_EQ(r.err, "vdialer: another run holds " + door + "VDIALER.LOC and handles the requests; this one ends\n");
     EXPECT_TRUE(authlog().empty());
     EXPECT_EQ(readfile(door + "2.REQ"), req);
     EXPECT_EQ(readfile(door + "VORLAN.INV"), inv.bytes);
@@ -399,6 +409,161 @@ TEST_F(Dialer, IncorrectAuthoriserPath) {
         EXPECT_TRUE(exists(door + "3.REQ"));
         EXPECT_FALSE(exists(door + "VDIALER.LOC"));
     }
+}
+
+// An answer of nothing is no answer: recorded, it would have removed the
+// request and left the marker for the caller's next answer.
+TEST_F(Dialer, EmptyResponseKeepsTheRequestAndTheMarker) {
+    InvoiceFile inv;
+    inv.add(1200, 3);
+    writefile(door + "VORLAN.INV", inv.bytes);
+    std::string req = request(3, "3333");
+    rule("3333", "");
+
+    Ran r = run();
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, TITLE + "\aERROR: Unable to read RESPONSE.TXT");
+    EXPECT_EQ(r.err, "vdialer: cannot read the authoriser's answer " + telepc +
+                         "RESPONSE.TXT: No data available (the request stays for the next run)\n");
+    EXPECT_EQ(readfile(door + "VORLAN.INV"), inv.bytes);
+    EXPECT_EQ(readfile(door + "3.REQ"), req);
+    expectclean();
+}
+
+// An answer is one line of text on the STATUS line: a CR LF in it would
+// start a STATUS line of its own with another caller's marker, and a leading
+// at sign would be a live marker.
+TEST_F(Dialer, AnswerCannotForgeMarkers) {
+    InvoiceFile inv;
+    inv.add(1300, 1);
+    inv.add(1301, 3);
+    inv.add(1302, 2);
+    writefile(door + "VORLAN.INV", inv.bytes);
+    request(1, "1111");
+    rule("1111", "X\\r\\nSTATUS : @3 \\e[2J");
+    std::string req2 = request(2, "2222");
+    rule("2222", "@2 taken");
+
+    Ran r = run();
+    EXPECT_EQ(r.code, 0);
+    InvoiceFile want = inv;
+    want.answer(0, "XSTATUS : @3 [2J");
+    want.answer(2, " 2 taken");
+    EXPECT_EQ(readfile(door + "VORLAN.INV"), want.bytes);
+    expectclean();
+
+    // User 3's own answer lands on user 3's own invoice.
+    std::string req3 = request(3, "3333");
+    EXPECT_EQ(run().code, 0);
+    want.answer(1, "APPROVED " + req3);
+    EXPECT_EQ(readfile(door + "VORLAN.INV"), want.bytes);
+    EXPECT_FALSE(exists(door + "3.REQ"));
+}
+
+// An authoriser that never ends is stopped at the time limit with what it
+// started; the request stays, and the run ends with exit code 1.
+TEST_F(Dialer, AuthoriserPastItsTimeLimitIsStopped) {
+    InvoiceFile inv;
+    inv.add(1400, 3);
+    writefile(door + "VORLAN.INV", inv.bytes);
+    std::string req = request(3, "3333");
+    rule("3333", "HANG");
+    env = {"VDIALER_AUTHLIMIT=1"};
+
+    Ran r = run();
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, TITLE + "\aERROR: TELEPC-B.EXE did not finish in time\r\n");
+    EXPECT_EQ(r.err, "vdialer: stopped the authoriser " + telepc +
+                         "telepc-b.exe after 1 seconds (VDIALER_AUTHLIMIT); 3.REQ stays for the next run\n");
+    EXPECT_EQ(readfile(door + "3.REQ"), req);
+    EXPECT_EQ(readfile(door + "VORLAN.INV"), inv.bytes);
+    expectclean();
+    // The child it started in its process group went with it.
+    pid_t child = pid_t(std::stol(readfile(telepc + "HANG.PID")));
+    bool ended = false;
+    for (int i = 0; i < 100 && !ended; ++i) {
+        ended = ::kill(child, 0) != 0;
+        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(ended);
+
+    // A limit that is no number of seconds leaves the default.
+    env = {"VDIALER_AUTHLIMIT=soon"};
+    writefile(telepc + "NODE1.CFG", "");
+    r = run();
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, "vdialer: VDIALER_AUTHLIMIT=soon is no number of seconds from 1 to 86400; the limit stays 600 "
+                     "seconds\n");
+    EXPECT_FALSE(exists(door + "3.REQ"));
+}
+
+// A request the door did not write is never handed to the authoriser: a link
+// (to another caller's request, or to any file), a FIFO, or a file longer
+// than any request. It is left where it is, and the others are handled.
+TEST_F(Dialer, RequestsTheDoorDidNotWriteAreLeftAlone) {
+    InvoiceFile inv;
+    inv.add(1500, 2);
+    inv.add(1501, 4);
+    inv.add(1502, 5);
+    inv.add(1503, 6);
+    writefile(door + "VORLAN.INV", inv.bytes);
+    std::string req2 = request(2, "2222");
+    writefile(tmp.path() + "elsewhere.txt", "4111111111111111,0597,99.00");
+    std::filesystem::create_symlink(tmp.path() + "elsewhere.txt", door + "4.REQ");
+    ASSERT_EQ(::mkfifo((door + "5.REQ").c_str(), 0600), 0);
+    std::string big = "6666," + std::string(300, '1');
+    writefile(door + "6.REQ", big);
+
+    Ran r = run();
+    EXPECT_EQ(r.code, 0);
+    // The FIFO is no file the search for requests finds at all.
+    for (const char* line : {"\aERROR: 4.REQ is a symbolic link, left alone\r\n",
+                             "\aERROR: 6.REQ is larger than a request can be, left alone\r\n"})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line;
+    for (const std::string& line :
+         {"vdialer: cannot open " + door + "4.REQ: a symbolic link (refused)\n",
+          "vdialer: refused the request " + door +
+              "6.REQ: larger than a request can be (left alone, not handed to the authoriser)\n"})
+        EXPECT_NE(r.err.find(line), std::string::npos) << line << r.err;
+    EXPECT_EQ(r.out.find("5.REQ"), std::string::npos);
+    std::vector<std::string> log = authlog();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0], "telepc-b.exe NODE1.CFG " + req2);
+    inv.answer(0, "APPROVED " + req2);
+    EXPECT_EQ(readfile(door + "VORLAN.INV"), inv.bytes);
+    EXPECT_EQ(readfile(door + "6.REQ"), big);
+    EXPECT_TRUE(std::filesystem::is_symlink(door + "4.REQ"));
+    EXPECT_EQ(readfile(tmp.path() + "elsewhere.txt"), "4111111111111111,0597,99.00");
+    expectclean();
+}
+
+// Links put under the names of the files the run writes are never written
+// through: the lock file and REQUEST.TXT.
+TEST_F(Dialer, LinksUnderTheNamesOfItsFilesAreRefused) {
+    std::string req = request(3, "3333");
+    const std::string target = tmp.path() + "precious.txt";
+    writefile(target, "keep me");
+    std::filesystem::create_symlink(target, door + "VDIALER.LOC");
+    Ran r = run();
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "vdialer: cannot create the lock file " + door +
+                         "VDIALER.LOC: Too many levels of symbolic links (a link or no regular file is never "
+                         "written through)\n");
+    EXPECT_EQ(readfile(target), "keep me");
+    EXPECT_TRUE(authlog().empty());
+    std::filesystem::remove(door + "VDIALER.LOC");
+
+    // A dangling link would have created its target with the card number.
+    std::filesystem::create_symlink(tmp.path() + "stolen.txt", telepc + "REQUEST.TXT");
+    r = run();
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, TITLE + "\aERROR: Unable to write REQUEST.TXT\r\n");
+    EXPECT_EQ(r.err, "vdialer: cannot write " + telepc +
+                         "REQUEST.TXT: File exists (made afresh each time; a link or other file is in its way)\n");
+    EXPECT_FALSE(exists(tmp.path() + "stolen.txt"));
+    EXPECT_EQ(readfile(door + "3.REQ"), req);
+    EXPECT_TRUE(authlog().empty());
+    EXPECT_FALSE(exists(door + "VDIALER.LOC"));
 }
 
 #ifdef BOOTH_FAULT_SEAM

@@ -4,8 +4,12 @@
 //
 // The configuration file (when present) holds one rule per line: a card
 // number, a blank, and the answer to write for requests of that card; the
-// answer NONE writes no RESPONSE.TXT. A card without a rule is answered with
-// "APPROVED " and the request's text.
+// answer NONE writes no RESPONSE.TXT, HANG never ends (nor does the child it
+// starts in its process group, whose process id it leaves in HANG.PID), and
+// "\r", "\n" and "\e" in an answer stand for CR, LF and ESC. A card without
+// a rule is answered with "APPROVED " and the request's text.
+#include <unistd.h>
+
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -42,7 +46,22 @@ int main(int argc, char** argv) {
         if (blank != std::string::npos && line.substr(0, blank) == card) answer = line.substr(blank + 1);
     }
     if (answer == "NONE") return 0;
+    if (answer == "HANG") {
+        if (pid_t child = fork(); child > 0) {
+            std::ofstream("HANG.PID") << child << '\n';
+        }
+        for (;;) pause();
+    }
+    std::string bytes;
+    for (std::size_t i = 0; i < answer.size(); ++i) {
+        if (answer[i] == '\\' && i + 1 < answer.size() && std::string("rne").find(answer[i + 1]) != std::string::npos) {
+            char c = answer[++i];
+            bytes += c == 'r' ? '\r' : c == 'n' ? '\n' : '\x1b';
+        } else {
+            bytes += answer[i];
+        }
+    }
     std::ofstream out("RESPONSE.TXT", std::ios::binary | std::ios::trunc);
-    out << answer;
+    out << bytes;
     return 0;
 }

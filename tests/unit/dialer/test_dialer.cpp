@@ -4,10 +4,12 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "dialer/authoriser.h"
 #include "dialer/commandline.h"
 #include "dialer/dialer.h"
 #include "dialer/lockfile.h"
@@ -250,6 +252,28 @@ TEST_F(PutResponseTest, FileHeldByAnotherNodeIsLeftAlone) {
     EXPECT_NE(sk.term.out.find("\aERROR: Unable to open " + path), std::string::npos) << sk.term.out;
     held.close();
     EXPECT_EQ(readfile(path), inv.bytes);
+}
+
+TEST(DialerAnswer, ControlBytesGoAndALeadingAtSignIsABlank) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"APPROVED 123456", "APPROVED 123456"},
+        {"X\r\nSTATUS : @3 ", "XSTATUS : @3 "},
+        {"@3 ", " 3 "},
+        {"\r\n@3", " 3"},
+        {"\x1b[2JDECLINED\a", "[2JDECLINED"},
+        {std::string("OK\0@5", 5), "OK@5"},
+        {"\r\n", ""},
+        {"*RETRY", "*RETRY"},
+    };
+    for (const auto& [given, written] : cases) EXPECT_EQ(dialer::cleanresponse(given), written) << given;
+}
+
+TEST(DialerArgs, AuthoriserLimitInSeconds) {
+    EXPECT_EQ(dialer::parseauthlimit("600"), 600);
+    EXPECT_EQ(dialer::parseauthlimit("1"), 1);
+    EXPECT_EQ(dialer::parseauthlimit("86400"), 86400);
+    for (const char* bad : {"", "0", "86401", "99999", "-5", "10m", " 60", "600000"})
+        EXPECT_EQ(dialer::parseauthlimit(bad), std::nullopt) << bad;
 }
 
 TEST(DialerLock, OneRunAtATimeAndDeadRunsDoNotBlock) {

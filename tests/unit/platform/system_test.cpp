@@ -84,6 +84,11 @@ TEST(PlatformPrograms, RunWithoutAShell) {
     EXPECT_EQ(runprogram(t / "telepc-b.exe", {"TELEPC-B.EXE", "REQUEST.TXT"}), 0);
 }
 
+TEST(PlatformPrograms, ProgramPastItsLimitIsStopped) {
+    EXPECT_EQ(runprogram("/bin/false", {"false"}, 5), 1);
+    EXPECT_EQ(runprogram("/bin/sleep", {"sleep", "60"}, 1), RUN_TIMEDOUT);
+}
+
 TEST(PlatformPrograms, RunInTheCurrentDirectory) {
     TempDir t;
     t.put("Tele/REQUEST.TXT", "");
