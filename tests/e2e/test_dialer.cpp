@@ -564,6 +564,19 @@ TEST_F(Dialer, LinksUnderTheNamesOfItsFilesAreRefused) {
     EXPECT_EQ(readfile(door + "3.REQ"), req);
     EXPECT_TRUE(authlog().empty());
     EXPECT_FALSE(exists(door + "VDIALER.LOC"));
+    std::filesystem::remove(telepc + "REQUEST.TXT");
+
+    // An invoice file that is a link gets no answer; the request stays.
+    InvoiceFile inv;
+    inv.add(1600, 3);
+    writefile(tmp.path() + "invoices.txt", inv.bytes);
+    std::filesystem::create_symlink(tmp.path() + "invoices.txt", door + "VORLAN.INV");
+    r = run();
+    EXPECT_NE(r.err.find("vdialer: cannot open " + door + "VORLAN.INV: a symbolic link (refused)\n"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(readfile(tmp.path() + "invoices.txt"), inv.bytes);
+    EXPECT_EQ(readfile(door + "3.REQ"), req);
+    expectclean();
 }
 
 #ifdef BOOTH_FAULT_SEAM
