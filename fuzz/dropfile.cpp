@@ -50,7 +50,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kit::SessionData fresh;
     fresh.nodedir = "/bbs/NODE2/";
     kit::DropFileFault fault = kit::parsedropfile(fresh, input);
-    FUZZ_CHECK(fault.kind == 0);
+    // A directory line too long to keep is refused (kind 3), and that
+    // directory is left empty rather than cut short.
+    FUZZ_CHECK(fault.kind == 0 || fault.kind == 3);
+    if (fault.kind == 3) FUZZ_CHECK((fault.index == 5 ? fresh.ctrldir : fresh.datadir).empty());
+    // The text lines callers and other nodes are shown hold no byte below 32.
+    for (const std::string* t : {&fresh.callername, &fresh.systemname, &fresh.sysopname, &fresh.chatname,
+                                 &fresh.callerphone, &fresh.calleraddress, &fresh.callerlocation, &fresh.callerzip})
+        for (char c : *t) FUZZ_CHECK(static_cast<unsigned char>(c) >= 32);
 
     FUZZ_CHECK(fresh.callername.size() <= 25);
     FUZZ_CHECK(fresh.systemname.size() <= 40 && fresh.sysopname.size() <= 40 && fresh.chatname.size() <= 40);
@@ -66,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kit::SessionData reused;
     reused.nodedir = fresh.nodedir;
     FUZZ_CHECK(kit::parsedropfile(reused, FULL).kind == 0);
-    FUZZ_CHECK(kit::parsedropfile(reused, input).kind == 0);
+    FUZZ_CHECK(kit::parsedropfile(reused, input).kind == fault.kind);
     FUZZ_CHECK(dump(reused) == dump(fresh));
     return 0;
 }
