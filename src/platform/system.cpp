@@ -5,6 +5,7 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -179,21 +180,51 @@ bool waitfor(pid_t pid, long ms, int& code) {
 
 }  // namespace
 
+namespace {
+
+// Standard input when it is the terminal we run in the foreground of (the
+// sysop started us by hand); -1 otherwise.
+int foregroundterminal() { return isatty(0) && tcgetpgrp(0) == getpgrp() ? 0 : -1; }
+
+// Hands the terminal to a process group. A process not in the foreground
+// would be stopped for trying, so the stop signal is held meanwhile.
+void giveterminal(int fd, pid_t group) {
+    sigset_t ttou, old;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &ttou, &old);
+    tcsetpgrp(fd, group);
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+}  // namespace
+
 int runprogram(const std::string& program, const std::vector<std::string>& argv, int limitsecs) {
+    int terminal = limitsecs > 0 ? foregroundterminal() : -1;
     pid_t pid = spawnprogram(resolvepath(program), argv, false, nullptr, limitsecs > 0);
     if (pid < 0) return -1;
     if (limitsecs <= 0) return waitprogram(pid);
-    int code;
-    if (waitfor(pid, long(limitsecs) * 1000, code)) return code;
-    // Past its time: the group is asked to end, then made to.
-    kill(-pid, SIGTERM);
-    if (!waitfor(pid, 3000, code)) {
-        kill(-pid, SIGKILL);
-        waitprogram(pid);
+    // In a group of its own the program would be stopped the moment it
+    // touched the sysop's terminal: it gets the terminal (and Ctrl-C) as a
+    // shell's job does, and is woken should it have been stopped already.
+    if (terminal >= 0) {
+        giveterminal(terminal, pid);
+        kill(-pid, SIGCONT);
     }
-    // What the program started and left in its group goes too.
-    kill(-pid, SIGKILL);
-    return RUN_TIMEDOUT;
+    int code;
+    bool ended = waitfor(pid, long(limitsecs) * 1000, code);
+    if (!ended) {
+        // Past its time: the group is asked to end, then made to.
+        kill(-pid, SIGTERM);
+        if (!waitfor(pid, 3000, code)) {
+            kill(-pid, SIGKILL);
+            waitprogram(pid);
+        }
+        // What the program started and left in its group goes too.
+        kill(-pid, SIGKILL);
+    }
+    if (terminal >= 0) giveterminal(terminal, getpgrp());
+    return ended ? code : RUN_TIMEDOUT;
 }
 
 int runquiet(const std::string& program, const std::vector<std::string>& argv, std::string_view input,

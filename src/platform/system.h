@@ -31,9 +31,9 @@ bool changedir(std::string_view dir);
 // without a shell, and waits for it. Returns the exit status (128 + the
 // signal number when a signal ended it), or -1 when it could not be started
 // (errno tells why). With a limit (seconds, 0: none) the program runs in a
-// process group of its own; past the limit the whole group is stopped (SIGTERM,
-// then SIGKILL for what is left after a few seconds), and the result is
-// RUN_TIMEDOUT.
+// process group of its own, which gets the terminal while it runs when we
+// have it; past the limit the whole group is stopped (SIGTERM, then SIGKILL
+// for what is left after a few seconds), and the result is RUN_TIMEDOUT.
 constexpr int RUN_TIMEDOUT = -2;
 int runprogram(const std::string& program, const std::vector<std::string>& argv, int limitsecs = 0);
 
