@@ -3,6 +3,7 @@
 #include "door/startup.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "door/accountfile.h"
@@ -11,6 +12,7 @@
 #include "kit/nodes.h"
 #include "kit/output.h"
 #include "platform/files.h"
+#include "platform/system.h"
 #include "records/text.h"
 
 namespace door {
@@ -145,6 +147,14 @@ int settlecaller(DoorState& ds) {
 
 int startsession(DoorState& ds) {
     kit::loadsession(ds.kit);
+#ifdef BOOTH_FAULT_SEAM
+    // Test builds take a shorter inactivity limit from BOOTH_IDLESECS, so a
+    // test of a caller who stops reading need not wait five minutes.
+    if (std::optional<std::string> idle = platform::getenvvar("BOOTH_IDLESECS")) {
+        ds.kit.con.hangupsecs = std::uint16_t(records::leadingnumber(*idle));
+        if (ds.kit.term) ds.kit.term->setidlelimit(ds.kit.con.hangupsecs);
+    }
+#endif
     kit::installnodepopups(ds.kit);
     return settlecaller(ds);
 }

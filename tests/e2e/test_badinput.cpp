@@ -5,6 +5,7 @@
 // another's record.
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -200,6 +201,27 @@ TEST(BadInput, HelpTextThatIsNoRegularFileIsRefused) {
     door->send("Q");
     EXPECT_EQ(door->exitcode(), 0);
 }
+
+#ifdef BOOTH_FAULT_SEAM
+// A caller who keeps typing but never reads: the door's write makes no
+// progress, and once the inactivity limit (made short through the test
+// builds' BOOTH_IDLESECS) has passed the caller counts as gone.
+TEST(BadInput, CallerWhoStopsReadingIsTreatedAsGone) {
+    DoorTree t;
+    std::string help;
+    while (help.size() < (std::size_t(4) << 20)) help += std::string(79, 'r') + "\r\n";
+    t.bbs.writedoorfile("VBOOTH.HLP", help);
+    auto door = t.start({}, {"BOOTH_IDLESECS=2"});
+    ASSERT_TRUE(door->waitforplain("Command: "));
+    door->send("H");
+    for (int i = 0; i < 10; ++i) {
+        door->send(" ");
+        ::poll(nullptr, 0, 200);
+    }
+    EXPECT_EQ(door->exitcodeunread(60000), 0);
+    EXPECT_EQ(door->errors(), "");
+}
+#endif
 
 // A help text is shown a block at a time: one of 128 MB took that much
 // memory when it was read whole before the first byte went out.

@@ -238,4 +238,19 @@ std::optional<int> PtyProgram::exitcode(int timeout_ms) {
     return status_;
 }
 
+std::optional<int> PtyProgram::exitcodeunread(int timeout_ms) {
+    auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (!reap(false)) {
+        int left = msleft(deadline);
+        if (left == 0) {
+            kill(pid_, SIGKILL);
+            reap(true);
+            return std::nullopt;
+        }
+        pollfd none{-1, 0, 0};
+        poll(&none, 0, left < 20 ? left : 20);
+    }
+    return status_;
+}
+
 }  // namespace testing_support

@@ -66,6 +66,10 @@ public:
     // program is killed and the result is empty.
     std::optional<int> exitcode(int timeout_ms = kWaitMs);
 
+    // Waits for the program to end without reading any more of its output,
+    // as a caller who stopped reading would; as exitcode otherwise.
+    std::optional<int> exitcodeunread(int timeout_ms = kWaitMs);
+
     pid_t pid() const { return pid_; }
     // Processor time and other resources the program and the children it
     // waited for used; zero until exitcode() has seen it end.
