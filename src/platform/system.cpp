@@ -4,12 +4,14 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <ctime>
@@ -158,29 +160,37 @@ int statusof(int status) {
 }
 
 // Waits for the program's end for at most ms milliseconds: true when it has
-// ended (its status in `code`).
+// ended (its status in `code`). The wait sleeps on a descriptor of the
+// process, so it returns the moment the program ends; where the kernel has
+// none, it looks again after growing naps.
 bool waitfor(pid_t pid, long ms, int& code) {
-    constexpr long step = 50;
-    for (long waited = 0;; waited += step) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms);
+    int fd = int(syscall(SYS_pidfd_open, pid, 0));
+    long nap = 1;
+    bool ended = false;
+    for (;;) {
         int status;
         pid_t r = waitpid(pid, &status, WNOHANG);
-        if (r == pid) {
-            code = statusof(status);
-            return true;
+        if (r == pid || (r < 0 && errno != EINTR)) {
+            code = r == pid ? statusof(status) : -1;
+            ended = true;
+            break;
         }
-        if (r < 0 && errno != EINTR) {
-            code = -1;
-            return true;
+        long left = long(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
+        if (left <= 0) break;
+        if (fd >= 0) {
+            struct pollfd p = {fd, POLLIN, 0};
+            poll(&p, 1, int(std::min(left, long(INT_MAX))));
+        } else {
+            struct timespec t = {0, std::min(nap, left) * 1000000L};
+            nanosleep(&t, nullptr);
+            nap = std::min(nap * 2, 50L);
         }
-        if (waited >= ms) return false;
-        struct timespec nap = {0, step * 1000000L};
-        nanosleep(&nap, nullptr);
     }
+    if (fd >= 0) ::close(fd);
+    return ended;
 }
-
-}  // namespace
-
-namespace {
 
 // Standard input when it is the terminal we run in the foreground of (the
 // sysop started us by hand); -1 otherwise.
