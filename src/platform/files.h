@@ -129,6 +129,14 @@ std::int64_t filesizeof(std::string_view path);
 bool removefile(std::string_view path);
 // Renames in one step; a file already named `to` is replaced.
 bool renamefile(std::string_view from, std::string_view to);
+// Renames only onto a free name: when a file of the name `to` exists (found
+// without regard to case, as DOS would find it), nothing is renamed and the
+// result is false with errno EEXIST. Never replaces a file.
+bool renamenew(std::string_view from, std::string_view to);
+// The same for paths spelled as they are on the disk (no case-blind lookup,
+// for a caller that has listed the directory itself): never replaces a file
+// of exactly that name.
+bool renamenewexact(const std::string& from, const std::string& to);
 // Makes one directory (0770 before the umask).
 bool makedir(std::string_view path);
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -163,6 +164,29 @@ bool removefile(std::string_view path) { return unlink(resolvepath(path).c_str()
 
 bool renamefile(std::string_view from, std::string_view to) {
     return rename(resolvepath(from).c_str(), resolvepath(to).c_str()) == 0;
+}
+
+bool renamenew(std::string_view from, std::string_view to) {
+    std::string target = resolvepath(to);
+    struct stat sb;
+    if (lstat(target.c_str(), &sb) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return renamenewexact(resolvepath(from), target);
+}
+
+bool renamenewexact(const std::string& from, const std::string& to) {
+    // The system's own check closes the gap between a look and the rename;
+    // a file system without it gets the look alone.
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    struct stat sb;
+    if (lstat(to.c_str(), &sb) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return rename(from.c_str(), to.c_str()) == 0;
 }
 
 bool makedir(std::string_view path) { return mkdir(resolvepath(path).c_str(), 0770) == 0; }

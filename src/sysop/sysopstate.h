@@ -11,7 +11,9 @@
 #include "kit/kit.h"
 #include "kit/localconsole.h"
 #include "kit/localterminal.h"
+#include "records/catalogentry.h"
 #include "records/doorconfig.h"
+#include "records/shopconfig.h"
 #include "records/validationset.h"
 
 namespace sysop {
@@ -33,9 +35,20 @@ struct SysopState {
     // when it is listed or opened and written from here.
     std::array<records::ValidationSet, 9> valsets{};
 
-    // CatalogTable: the sister door's catalog list VEMPORIA.CAT, 300-byte
-    // entries for catalogs 1 to 99, taken at start-up for the whole run.
-    std::vector<std::array<std::uint8_t, 300>> catalogtable;
+    // The sister door's configuration VEMPORIA.CFG, loaded by S and C.
+    records::ShopConfig shopcfg;
+
+    // CatalogTable: the sister door's catalog list VEMPORIA.CAT; entries for
+    // catalogs 1 to 99 (catalog k at k - 1), taken at start-up for the whole
+    // run, of which the first catalogcount are in use. The limits are set by
+    // the loader of VEMPORIA.CFG.
+    std::vector<records::CatalogEntry> catalogtable;
+    std::int16_t catalogcount = 0;
+    std::int16_t cataloglimit = 99;
+    std::int16_t productlimit = 10000;
+    // ProductIndex: the order of the catalog whose products are on the
+    // screen, its slot numbers from INDEX.ccc.
+    std::vector<std::uint16_t> productindex;
 
     kit::TextScreen& screen() { return term->textscreen(); }
 };

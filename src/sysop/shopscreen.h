@@ -1,0 +1,22 @@
+// Small pieces the sister door's screens (S and C) share: the cursor put at a
+// screen position, the prompt of an edited line, and a notice that waits to
+// be read before the screen goes on.
+#pragma once
+
+#include <string_view>
+
+#include "sysop/sysopstate.h"
+
+namespace sysop {
+
+// The cursor at screen column `col`, row `row`, whatever the window.
+void cursorat(SysopState& st, int col, int row);
+// The prompt of an edited line (colour letters c h) at (col, row), the rest
+// of the row in the window cleared, the cursor after the prompt.
+void lineprompt(SysopState& st, int row, int col, const char* prompt);
+// A message about a file (colour letters in it) on row 24 under the boxes,
+// with "[Hit a key]" after it; cleared again when the key came. The window
+// and the attribute are as they were after.
+void shopnotice(SysopState& st, std::string_view message);
+
+}  // namespace sysop
