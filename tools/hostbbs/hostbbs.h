@@ -11,8 +11,11 @@
 
 #include "records/accountrecord.h"
 #include "records/bytes.h"
+#include "records/catalogentry.h"
 #include "records/doorconfig.h"
 #include "records/noderecord.h"
+#include "records/product.h"
+#include "records/shopconfig.h"
 #include "records/validationset.h"
 
 namespace hostbbs {
@@ -108,6 +111,15 @@ public:
     // A text of lines, each ended by CR LF (BADPHONE.FIL, BADCARD.FIL).
     void writedoorlines(std::string_view name, const std::vector<std::string>& lines);
 
+    // The sister shopping door's files: VEMPORIA.CFG, VEMPORIA.CAT, one
+    // catalog's CATALOG.ccc (slots in order; a product without a name is a
+    // free slot) with its INDEX.ccc, and an extended description.
+    void writeshopconfig(const records::ShopConfig& cfg);
+    void writecatalogs(const std::vector<records::CatalogEntry>& catalogs);
+    void writeproducts(int catalog, const std::vector<records::ProductRecord>& slots,
+                       const std::vector<std::uint16_t>& order);
+    void writeextended(int catalog, int slot, const std::vector<std::string>& lines);
+
     // Reading back.
     std::string doorfile(std::string_view name) const { return readfile(doordir() + std::string(name)); }
     std::string nodefile(int node, std::string_view name) const { return readfile(nodedir(node) + std::string(name)); }
@@ -120,6 +132,15 @@ private:
     int nodes_;
     bool keep_;
 };
+
+// The bytes of VEMPORIA.CAT and of a CATALOG.ccc, for any directory.
+std::string catalogsbytes(const std::vector<records::CatalogEntry>& catalogs);
+std::string productsbytes(const std::vector<records::ProductRecord>& slots);
+// "CATALOG.001", "INDEX.001", "EXTENDED/010002.EXT" (the directory as the
+// sysop utility makes it).
+std::string catalogname(int catalog);
+std::string indexname(int catalog);
+std::string extendedname(int catalog, int slot);
 
 // VALSETD.n bytes: each line ten blanks + text, CR LF between lines, none
 // after the last; empty lines are not stored.
