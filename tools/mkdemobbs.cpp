@@ -48,6 +48,53 @@ std::string withrule(std::string text) {
     return text;
 }
 
+records::ProductRecord makeproduct(std::string name, records::Cents price, std::int32_t ounces, std::int16_t quantity,
+                                   std::uint8_t taxable = 1) {
+    records::ProductRecord p;
+    p.prodname = std::move(name);
+    p.price = price;
+    p.weight = ounces;
+    p.quantity = quantity;
+    p.taxable = taxable;
+    return p;
+}
+
+// The sister shopping door's files, for the sysop utility's S and C: its
+// configuration with two shipping methods, and two small catalogs.
+void buildshop(hostbbs::HostBbs& bbs) {
+    records::ShopConfig shop;
+    shop.taxrate = 825;
+    shop.options = records::OPT_VISA | records::OPT_MASTERCARD;
+    shop.codcost = 450;
+    shop.shipmethods[0] = {"US Mail", 16, 395, 16, 125};
+    shop.shipmethods[1] = {"Overnight Courier", 8, 1800, 8, 300};
+    bbs.writeshopconfig(shop);
+
+    records::CatalogEntry books;
+    books.catname = "BBS Books and Manuals";
+    books.question1 = "Would you like the book gift wrapped?";
+    books.productcount = 3;
+    records::CatalogEntry gear;
+    gear.catname = "Modems and Cables";
+    gear.requiredlevel = 20;
+    gear.minimumage = 18;
+    gear.productcount = 2;
+    bbs.writecatalogs({books, gear});
+
+    // Slot 1 of the books was freed by a removal: the next product added
+    // takes it. The order lists the slots as the door shows them.
+    records::ProductRecord freed = makeproduct("", 0, 0, 0);
+    bbs.writeproducts(1,
+                      {makeproduct("The Sysop's Handbook", 2495, 24, -1), freed,
+                       makeproduct("Running a Multinode BBS", 3450, 32, 12),
+                       makeproduct("Door Programming in C", 2995, 28, -1)},
+                      {0, 3, 2});
+    bbs.writeextended(1, 0, {"Everything a new sysop needs: message areas,", "", "file areas, callers and backups."});
+    bbs.writeproducts(2, {makeproduct("28.8K External Modem", 12900, 40, 5), makeproduct("DB-25 Serial Cable", 895, 6, -1, 0)},
+                      {0, 1});
+    bbs.writeextended(2, 0, {"V.34 with a free serial cable."});
+}
+
 records::ValidationSet makeset(std::uint16_t flags, std::int16_t level, records::Cents cost, std::string description,
                                std::int16_t days, std::int32_t credits, std::int32_t minutes, std::uint32_t flagset1) {
     records::ValidationSet s;
@@ -160,6 +207,7 @@ void build(const std::string& dir) {
     bbs.writeaccounts({jane, bill});
 
     bbs.writeinvoicenum(1001);
+    buildshop(bbs);
     bbs.writedoorfile("VBOOTH.HLP", withrule(helptext));
     bbs.writedoorfile("REQUEST.NFO", requesttext);
     bbs.writedoorfile("NOVAL.TXT", novaltext);

@@ -87,7 +87,20 @@ TEST(Demo, NewcomerFollowingTheHintsPlacesAnOrder) {
     ASSERT_TRUE(sysop.waitfor("INVOICE #1001"));
     sysop.keys({"Space", "Space"});
     ASSERT_TRUE(sysop.waitforgone("INVOICE #1001"));
-    sysop.keys({"q", "n", "q"});
+    sysop.keys({"q", "n"});
+    ASSERT_TRUE(sysop.waitforgone("Delete Current Invoice File"));
+    // The sister door's demo catalogs and products.
+    sysop.keys({"c"});
+    ASSERT_TRUE(sysop.waitfor("Name : BBS Books and Manuals"));
+    sysop.keys({"Up", "Enter"});
+    ASSERT_TRUE(sysop.waitfor("[Item #00001 of 00003]"));
+    EXPECT_NE(sysop.screen().find("Name : The Sysop's Handbook"), std::string::npos);
+    EXPECT_NE(sysop.screen().find("Extended Description: Select to Edit"), std::string::npos);
+    sysop.keys({"Escape"});
+    ASSERT_TRUE(sysop.waitfor("Name : BBS Books and Manuals"));
+    sysop.keys({"Escape"});
+    ASSERT_TRUE(sysop.waitforgone("Name : BBS Books and Manuals"));
+    sysop.keys({"q"});
     std::optional<TmuxEnd> end = sysop.waitforend();
     ASSERT_TRUE(end);
     EXPECT_EQ(end->code, 0);

@@ -50,7 +50,8 @@ TEST(ShopTerminal, TheFirstInstallationThenACatalogWithAProduct)
     ASSERT_TRUE(pressandwait(t, "s", "State Tax Rate    : %7.75"));
     t.keys({"Enter", "C-x"});
     t.type("8.25");
-    ASSERT_TRUE(pressandwait(t, "Enter", "State Tax Rate    : %8.25"));
+    // The line reads the same while edited and after.
+    t.keys({"Enter"});
     ASSERT_TRUE(pressandwait(t, "Escape", kTitle));
     records::ShopConfig cfg;
     cfg.taxrate = 825;
@@ -61,19 +62,20 @@ TEST(ShopTerminal, TheFirstInstallationThenACatalogWithAProduct)
     ASSERT_TRUE(pressandwait(t, "IC", "Name : No Catalog Name"));
     t.keys({"Enter", "C-x"});
     t.type("Tools");
-    ASSERT_TRUE(pressandwait(t, "Enter", "Name : Tools"));
+    t.keys({"Enter"});
     t.keys({"Up"});
     ASSERT_TRUE(pressandwait(t, "Enter", "NO PRODUCTS IN THIS CATALOG!  'INS' TO ADD"));
     ASSERT_TRUE(pressandwait(t, "IC", "Name : Product Description"));
     t.keys({"Enter", "C-x"});
     t.type("Claw Hammer");
-    ASSERT_TRUE(pressandwait(t, "Enter", "Name : Claw Hammer"));
+    t.keys({"Enter"});
     t.keys({"Up"});
     ASSERT_TRUE(pressandwait(t, "Enter", "Edit Extended Description"));
     t.keys({"Enter"});
     t.type("Forged steel head");
     t.keys({"Enter"});
     ASSERT_TRUE(pressandwait(t, "Escape", "Extended Description: Select to Edit"));
+    EXPECT_NE(t.screen().find("Name : Claw Hammer"), std::string::npos);
     ASSERT_TRUE(pressandwait(t, "Escape", "Name : Tools"));
     ASSERT_TRUE(pressandwait(t, "Escape", kTitle));
     t.keys({"q"});
