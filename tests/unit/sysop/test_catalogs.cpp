@@ -13,6 +13,7 @@
 #include "records/product.h"
 #include "support/filebytes.h"
 #include "sysop/catalogs.h"
+#include "sysop/mainmenu.h"
 #include "unit/sysop/sysopscript.h"
 
 namespace {
@@ -99,6 +100,20 @@ CatalogEntry fresh()
     CatalogEntry e;
     e.catname = "No Catalog Name";
     return e;
+}
+
+TEST(CatalogScreen, TheMainMenusKeysOpenTheScreensInEitherCase)
+{
+    for (int key : {'c', 'C', 's', 'S'}) {
+        Catalogs c(1, false);
+        c.press(key);
+        bool waiting = rununtilkey([&] { sysop::mainmenu(c.st); });
+        ASSERT_TRUE(waiting);
+        bool catalogs = key == 'c' || key == 'C';
+        EXPECT_EQ(c.text(catalogs ? 30 : 27, catalogs ? 2 : 3, catalogs ? 19 : 26),
+                  catalogs ? "Catalog Maintenance" : "Installation/Configuration")
+            << char(key);
+    }
 }
 
 TEST(CatalogScreen, InsOnAnEmptyListMakesCatalogOne)

@@ -96,7 +96,7 @@ TEST(MainMenu, TextsAndColours)
 TEST(MainMenu, EnterAndTheScreenKeysDrawTheMenuAgainInAnyCase)
 {
     Menu before;
-    for (int key : std::initializer_list<int>{keys::ENTER, 's', 'c', 'x', keys::DOWN, keys::F1}) {
+    for (int key : std::initializer_list<int>{keys::ENTER, 'x', keys::DOWN, keys::F1}) {
         Menu m{key};
         ASSERT_TRUE(m.waiting) << key;
         EXPECT_EQ(m.screen().cells, before.screen().cells) << key;
