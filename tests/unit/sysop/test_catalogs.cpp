@@ -31,7 +31,7 @@ CatalogEntry catalog(int k)
     e.question1 = "Question " + std::to_string(k);
     e.requiredlevel = std::uint16_t(10 * k);
     e.minimumage = std::uint16_t(18 + k);
-    e.requiredflags = 1u << k;
+    e.requiredflags = 1u << (k % 32);
     e.productcount = 1;
     e.reserved[10] = std::uint8_t(k);  // kept as read
     return e;
