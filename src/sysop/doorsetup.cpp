@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "records/maker.h"
 #include "sysop/invoicenum.h"
+#include "sysop/rewrite.h"
 #include "sysop/toolkit.h"
 #include "sysop/valsets.h"
 
@@ -277,20 +278,9 @@ bool savedoorsetup(SysopState& st)
         keypause(st);
         return false;
     }
-    if (f.seek(0) && f.write(bytes) == long(bytes.size()) && f.truncate(std::int64_t(bytes.size())) && f.sync() &&
-        f.close())
-        return true;
     // The disk did not take it all: the old content goes back, and a file
     // this write made goes again, so no door reads a half configuration.
-    if (!f.valid()) f = kit::nopen(st.kit, CONFIGFILE, platform::ACC_READWRITE);
-    if (f) {
-        if (existed) {
-            if (f.seek(0) && f.write(old) == long(old.size()) && f.truncate(std::int64_t(old.size()))) f.sync();
-        } else if (platform::removefile(f.path())) {
-            platform::syncdir(platform::parentdir(f.path()));
-        }
-    }
-    f.close();
+    if (rewriteopen(st, f, CONFIGFILE, existed, old, bytes, true)) return true;
     printcolor(st.kit, "\r\n\x01h\x01rError writing config file\r\n");
     keypause(st);
     return false;

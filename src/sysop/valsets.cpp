@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "records/maker.h"
 #include "records/validationset.h"
+#include "sysop/rewrite.h"
 #include "sysop/toolkit.h"
 
 namespace sysop {
@@ -243,19 +244,14 @@ bool valsetwrite(SysopState& st, int n)
         printcolor(st.kit, "\x01r\x01hCouldn't open Validation Set file");
         return false;
     }
-    std::string old;
-    if (f.readall(old) && f.seek(0) && f.write(raw.data(), raw.size()) == long(raw.size()) && f.sync() && f.close())
-        return true;
     // Not on the disk whole: the set goes back to what it was, and a set
-    // this write made goes again, so that no door sells a set of zeros.
-    if (!f.valid()) f = kit::nopen(st.kit, setname(n), platform::ACC_READWRITE);
-    if (f) {
-        if (existed) {
-            if (f.seek(0) && f.write(old) == long(old.size()) && f.truncate(std::int64_t(old.size()))) f.sync();
-        } else if (platform::removefile(f.path())) {
-            platform::syncdir(platform::parentdir(f.path()));
-        }
-    }
+    // this write made goes again, so that no door sells a set of zeros. A
+    // set that cannot be read first is left as it is.
+    std::string old;
+    if (f.readall(old) &&
+        rewriteopen(st, f, setname(n), existed, old,
+                    std::string_view(reinterpret_cast<const char*>(raw.data()), raw.size()), false))
+        return true;
     f.close();
     printcolor(st.kit, "\r\n\x01r\x01hError writing Validation Set file\r\n");
     kit::pagepause(st.kit);
