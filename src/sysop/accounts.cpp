@@ -264,7 +264,7 @@ void accountscreen(SysopState& st)
             switch (key) {
                 case SCAN_UP:
                 case SCAN_DOWN: {
-                    int next = key == SCAN_UP ? (as.line == 1 ? 3 : as.line - 1) : (as.line == 3 ? 1 : as.line + 1);
+                    int next = barstep(key, as.line, 1, 3);
                     movebar(st, BARCOL, BARWIDTH, as.line + FIRSTBARLINE, next + FIRSTBARLINE);
                     as.line = next;
                     break;

@@ -315,7 +315,7 @@ void catalogscreen(SysopState& st)
                 case SCAN_UP:
                 case SCAN_DOWN: {
                     if (!any) break;
-                    int next = key == SCAN_UP ? (line == 1 ? 8 : line - 1) : (line == 8 ? 1 : line + 1);
+                    int next = barstep(key, line, 1, 8);
                     movebar(st, BARCOL, BARWIDTH, linerow(line) - 10, linerow(next) - 10);
                     line = next;
                     break;

@@ -299,8 +299,7 @@ void doorsetup(SysopState& st)
         if (extendedkey(st)) {
             // Only the bar moves.
             if (key == SCAN_UP || key == SCAN_DOWN) {
-                int next = key == SCAN_UP ? (selected == 1 ? ITEMS : selected - 1)
-                                          : (selected == ITEMS ? 1 : selected + 1);
+                int next = barstep(key, selected, 1, ITEMS);
                 movebar(st, BARCOL, BARWIDTH, barline(selected), barline(next));
                 selected = next;
             }

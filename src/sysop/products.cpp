@@ -328,7 +328,7 @@ void productscreen(SysopState& st, int c)
                 case SCAN_UP:
                 case SCAN_DOWN: {
                     if (n == 0) break;
-                    int next = key == SCAN_UP ? (ps.line == 1 ? 7 : ps.line - 1) : (ps.line == 7 ? 1 : ps.line + 1);
+                    int next = barstep(key, ps.line, 1, 7);
                     movebar(st, BARCOL, BARWIDTH, linerow(ps.line) - 10, linerow(next) - 10);
                     ps.line = next;
                     break;
@@ -430,7 +430,7 @@ void extdescscreen(SysopState& st, int c, int pos)
         std::uint8_t key = menukey(st, "q", true);
         if (extendedkey(st)) {
             if (key != SCAN_UP && key != SCAN_DOWN) continue;
-            int next = key == SCAN_UP ? (m == 1 ? DESCLINES : m - 1) : (m == DESCLINES ? 1 : m + 1);
+            int next = barstep(key, m, 1, DESCLINES);
             movebar(st, 18, 46, m + 4, next + 4);
             m = next;
             continue;

@@ -269,7 +269,7 @@ void shopconfigscreen(SysopState& st)
         std::uint8_t key = menukey(st, "q", true);
         if (extendedkey(st)) {
             if (key != SCAN_UP && key != SCAN_DOWN) continue;
-            int next = key == SCAN_UP ? (line == 2 ? 11 : line - 1) : (line == 11 ? 2 : line + 1);
+            int next = barstep(key, line, 2, 11);
             movebar(st, CFGBARCOL, CFGBARWIDTH, cfgrow(line) - 10, cfgrow(next) - 10);
             line = next;
             continue;
@@ -297,7 +297,7 @@ void shipratescreen(SysopState& st)
         std::uint8_t key = menukey(st, "q", true);
         if (extendedkey(st)) {
             if (key != SCAN_UP && key != SCAN_DOWN) continue;
-            int next = key == SCAN_UP ? (method == 1 ? 4 : method - 1) : (method == 4 ? 1 : method + 1);
+            int next = barstep(key, method, 1, 4);
             movebar(st, SHIPBARCOL, SHIPBARWIDTH, shiprow(method) - 10, shiprow(next) - 10);
             method = next;
             continue;

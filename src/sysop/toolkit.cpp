@@ -137,6 +137,12 @@ void movebar(SysopState& st, int col, int width, int oldline, int newline)
     paint(newline, ATTR_BAR);
 }
 
+int barstep(std::uint8_t key, int line, int first, int last)
+{
+    if (key == SCAN_UP) return line == first ? last : line - 1;
+    return line == last ? first : line + 1;
+}
+
 std::uint8_t menukey(SysopState& st, std::string_view keys, bool arrows)
 {
     std::string list = records::upcased(std::string(keys));

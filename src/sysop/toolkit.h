@@ -69,6 +69,10 @@ void clearregion(SysopState& st, int left, int top, int right, int bottom, std::
 // the new one's to yellow on cyan, columns col .. col + width - 1.
 void movebar(SysopState& st, int col, int width, int oldline, int newline);
 
+// The line a field list's bar goes to on UP or DOWN from `line`, in a list
+// of the lines first .. last that wraps at both ends.
+int barstep(std::uint8_t key, int line, int first, int last);
+
 // Waits for a key of `keys` (case-blind), ESC or ENTER; with `arrows`, also
 // for any extended key (then st.kit.local->extkey is set and the byte is its
 // scan code). Letters come back in upper case. An extended key is never

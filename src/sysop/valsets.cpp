@@ -276,7 +276,7 @@ int valsetlist(SysopState& st)
         std::uint8_t key = menukey(st, "q", true);
         if (extendedkey(st)) {
             if (key == SCAN_UP || key == SCAN_DOWN) {
-                int next = key == SCAN_UP ? (selected == 1 ? 8 : selected - 1) : (selected == 8 ? 1 : selected + 1);
+                int next = barstep(key, selected, 1, 8);
                 movebar(st, 16, 50, selected, next);
                 selected = next;
             }
@@ -301,8 +301,7 @@ void valsetedit(SysopState& st, int n)
         std::uint8_t key = menukey(st, "q", true);
         if (extendedkey(st)) {
             if (key == SCAN_UP || key == SCAN_DOWN) {
-                int next = key == SCAN_UP ? (selected == 1 ? ITEMS : selected - 1)
-                                          : (selected == ITEMS ? 1 : selected + 1);
+                int next = barstep(key, selected, 1, ITEMS);
                 movebar(st, BARCOL, BARWIDTH, ITEMROW + selected - 10, ITEMROW + next - 10);
                 selected = next;
             } else if (key == SCAN_DEL) {
@@ -367,8 +366,7 @@ void valsetdesc(SysopState& st, int n)
         std::uint8_t key = menukey(st, "q", true);
         if (extendedkey(st)) {
             if (key == SCAN_UP || key == SCAN_DOWN) {
-                int next = key == SCAN_UP ? (selected == 1 ? DESCLINES : selected - 1)
-                                          : (selected == DESCLINES ? 1 : selected + 1);
+                int next = barstep(key, selected, 1, DESCLINES);
                 movebar(st, 18, 46, selected + DESCROW - 10, next + DESCROW - 10);
                 selected = next;
             }
