@@ -40,6 +40,9 @@ std::string basename(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The last row of the box a catalog is shown in.
+constexpr int BOXBOTTOM = 23;
+
 void drawupperbox(SysopState& st)
 {
     framebox(st, 1, 1, 80, 10);
@@ -51,19 +54,7 @@ void drawupperbox(SysopState& st)
     printcentered(st, 5,
                   "\x01h\x01" "cENTER\x01" "b Edit Information   \x01" "cESC\x01" "b Quit to Main Menu  \x01" "cDEL\x01"
                   "b Remove Catalog");
-    printcentered(st, 6,
-                  "\x01h\x01" "bUse the \x01" "cUP\x01" "b and \x01" "cDOWN\x01" "b arrow keys to move through the "
-                  "options");
-    printcentered(st, 7,
-                  "\x01h\x01" "bUse the \x01" "cLEFT\x01" "b and \x01" "cRIGHT\x01" "b arrow keys to change "
-                  "catalogs");
-}
-
-void drawrecordbox(SysopState& st)
-{
-    clearregion(st, 1, 11, 80, 25, ATTR_SCREEN);
-    kit::textattr(st.screen(), ATTR_EDITED);
-    framebox(st, 10, 11, 71, 23);
+    arrowhelp(st, "catalogs");
 }
 
 void display(SysopState& st, int c, int line)
@@ -202,7 +193,7 @@ void editline(SysopState& st, int c, int line)
                 e.productcount = loadindex(st, c);
                 productscreen(st, c);
                 drawupperbox(st);
-                drawrecordbox(st);
+                recordbox(st, BOXBOTTOM);
             }
             return;
     }
@@ -304,7 +295,7 @@ void catalogscreen(SysopState& st)
 {
     if (st.catalogtable.size() < std::size_t(st.cataloglimit)) st.catalogtable.resize(std::size_t(st.cataloglimit));
     drawupperbox(st);
-    drawrecordbox(st);
+    recordbox(st, BOXBOTTOM);
     int c = 1, line = 1;
     display(st, c, line);
     for (;;) {

@@ -83,6 +83,9 @@ struct ProductScreen {
     int slot(SysopState& st) const { return st.productindex[std::size_t(e)]; }
 };
 
+// The last row of the box a product is shown in.
+constexpr int BOXBOTTOM = 22;
+
 void drawupperbox(SysopState& st, int c)
 {
     framebox(st, 1, 1, 80, 10);
@@ -94,19 +97,7 @@ void drawupperbox(SysopState& st, int c)
     printcentered(st, 5,
                   "\x01h\x01" "cENTER\x01" "b Edit Information   \x01" "cESC\x01" "b Quit to Catalog Menu  \x01" "cDEL\x01"
                   "b Remove Product");
-    printcentered(st, 6,
-                  "\x01h\x01" "bUse the \x01" "cUP\x01" "b and \x01" "cDOWN\x01" "b arrow keys to move through the "
-                  "options");
-    printcentered(st, 7,
-                  "\x01h\x01" "bUse the \x01" "cLEFT\x01" "b and \x01" "cRIGHT\x01" "b arrow keys to change "
-                  "products");
-}
-
-void drawrecordbox(SysopState& st)
-{
-    clearregion(st, 1, 11, 80, 25, ATTR_SCREEN);
-    kit::textattr(st.screen(), ATTR_EDITED);
-    framebox(st, 10, 11, 71, 22);
+    arrowhelp(st, "products");
 }
 
 void display(SysopState& st, ProductScreen& ps)
@@ -318,7 +309,7 @@ void productscreen(SysopState& st, int c)
     makedirectory("RIP");
     loadproduct(st, c, 0, ps.rec);
     drawupperbox(st, c);
-    drawrecordbox(st);
+    recordbox(st, BOXBOTTOM);
     display(st, ps);
     for (;;) {
         std::uint8_t key = menukey(st, "qg", true);
@@ -393,7 +384,7 @@ void extdescscreen(SysopState& st, int c, int pos)
     printat(st, 11, 19, "\x01h\x01yEdit Extended Description");
     std::vector<std::string> lines(DESCLINES);
     auto back = [&] {
-        drawrecordbox(st);
+        recordbox(st, BOXBOTTOM);
     };
     if (kit::fileexists(file)) {
         platform::File f = kit::nopen(st.kit, file, platform::ACC_READ);

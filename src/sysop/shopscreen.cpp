@@ -39,4 +39,20 @@ void shopnotice(SysopState& st, std::string_view message)
     s.row = row;
 }
 
+void arrowhelp(SysopState& st, const char* what)
+{
+    printcentered(st, 6,
+                  "\x01h\x01" "bUse the \x01" "cUP\x01" "b and \x01" "cDOWN\x01" "b arrow keys to move through the "
+                  "options");
+    printcentered(st, 7, "\x01h\x01" "bUse the \x01" "cLEFT\x01" "b and \x01" "cRIGHT\x01" "b arrow keys to change %s",
+                  what);
+}
+
+void recordbox(SysopState& st, int bottom)
+{
+    clearregion(st, 1, 11, 80, 25, ATTR_SCREEN);
+    kit::textattr(st.screen(), ATTR_EDITED);
+    framebox(st, 10, 11, 71, bottom);
+}
+
 }  // namespace sysop

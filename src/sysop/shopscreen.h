@@ -18,5 +18,11 @@ void lineprompt(SysopState& st, int row, int col, const char* prompt);
 // with "[Hit a key]" after it; cleared again when the key came. The window
 // and the attribute are as they were after.
 void shopnotice(SysopState& st, std::string_view message);
+// The two arrow-key help lines (rows 6 and 7) of the catalog and product
+// screens; LEFT and RIGHT change `what` ("catalogs", "products").
+void arrowhelp(SysopState& st, const char* what);
+// The box a catalog or product is shown in, on the lower screen cleared,
+// from row 11 to row `bottom`.
+void recordbox(SysopState& st, int bottom);
 
 }  // namespace sysop
