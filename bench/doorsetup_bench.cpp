@@ -46,12 +46,7 @@ struct Figures {
 
 Figures run(const std::string& doordir)
 {
-    testing_support::PtyOptions o;
-    o.argv = {testing_support::programpath("vsysop")};
-    o.env = {"TERM=xterm-256color", "LC_ALL=C.UTF-8"};
-    o.cwd = doordir;
-    o.rows = 25;
-    o.cols = 80;
+    const testing_support::PtyOptions o = bench::sysopoptions(doordir);
     testing_support::PtyProgram p(o);
     if (!p.waitforplain("ESC Quit back to DOS", bench::kWaitMs)) throw std::runtime_error("no main menu");
     quiet(p, 0);

@@ -174,12 +174,7 @@ void namelookup(const std::string& root) {
 // Seconds from starting vsysop in the door directory, in a pseudo-terminal
 // of 80x25, until its main menu is drawn to the last line; then Q.
 double timesysop(const std::string& doordir) {
-    testing_support::PtyOptions o;
-    o.argv = {testing_support::programpath("vsysop")};
-    o.env = {"TERM=xterm-256color", "LC_ALL=C.UTF-8"};
-    o.cwd = doordir;
-    o.rows = 25;
-    o.cols = 80;
+    const testing_support::PtyOptions o = bench::sysopoptions(doordir);
     auto t0 = Clock::now();
     testing_support::PtyProgram sysop(o);
     if (!sysop.waitforplain("ESC Quit back to DOS", bench::kWaitMs))

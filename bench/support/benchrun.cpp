@@ -94,4 +94,14 @@ DoorBench::DoorBench(const std::string& root, const hostbbs::Caller& c) : bbs(ro
 
 std::unique_ptr<testing_support::PtyProgram> DoorBench::start() const { return testing_support::startdoor(bbs, 1); }
 
+testing_support::PtyOptions sysopoptions(const std::string& doordir) {
+    testing_support::PtyOptions o;
+    o.argv = {testing_support::programpath("vsysop")};
+    o.env = {"TERM=xterm-256color", "LC_ALL=C.UTF-8"};
+    o.cwd = doordir;
+    o.rows = 25;
+    o.cols = 80;
+    return o;
+}
+
 }  // namespace bench

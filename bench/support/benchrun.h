@@ -46,6 +46,10 @@ struct DoorBench {
     std::unique_ptr<testing_support::PtyProgram> start() const;
 };
 
+// How vsysop is started in `doordir`: a pseudo-terminal of 80x25 as an
+// xterm in a UTF-8 locale, as a sysop's terminal is today.
+testing_support::PtyOptions sysopoptions(const std::string& doordir);
+
 // Best (lowest) of several measurements.
 struct Best {
     double value = 1e300;
