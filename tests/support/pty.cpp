@@ -217,7 +217,11 @@ void PtyProgram::hangup() {
     }
 }
 
-std::optional<int> PtyProgram::exitcode(int timeout_ms) {
+std::optional<int> PtyProgram::exitcode(int timeout_ms) { return waitexit(timeout_ms, true); }
+
+std::optional<int> PtyProgram::exitcodeunread(int timeout_ms) { return waitexit(timeout_ms, false); }
+
+std::optional<int> PtyProgram::waitexit(int timeout_ms, bool reading) {
     auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
     while (!reap(false)) {
         int left = msleft(deadline);
@@ -227,29 +231,14 @@ std::optional<int> PtyProgram::exitcode(int timeout_ms) {
             return std::nullopt;
         }
         // Keep reading, so a program with output still to write is not stuck.
-        if (master_ >= 0) {
+        if (reading && master_ >= 0) {
             pump(left < 20 ? left : 20);
         } else {
             pollfd none{-1, 0, 0};
             poll(&none, 0, left < 20 ? left : 20);
         }
     }
-    pump(0);
-    return status_;
-}
-
-std::optional<int> PtyProgram::exitcodeunread(int timeout_ms) {
-    auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (!reap(false)) {
-        int left = msleft(deadline);
-        if (left == 0) {
-            kill(pid_, SIGKILL);
-            reap(true);
-            return std::nullopt;
-        }
-        pollfd none{-1, 0, 0};
-        poll(&none, 0, left < 20 ? left : 20);
-    }
+    if (reading) pump(0);
     return status_;
 }
 

@@ -78,6 +78,8 @@ public:
 private:
     // Reads what is waiting, blocking at most ms. False once nothing more can come.
     bool pump(int ms);
+    // Waits for the program's end, reading its output meanwhile or not.
+    std::optional<int> waitexit(int timeout_ms, bool reading);
     ::testing::AssertionResult waitmatch(std::string_view text, int timeout_ms, bool plain);
     bool reap(bool block);
 
