@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "records/text.h"
 #include "sysop/catalogs.h"
+#include "sysop/desceditor.h"
 #include "sysop/shopscreen.h"
 #include "sysop/toolkit.h"
 
@@ -27,7 +28,6 @@ constexpr std::int64_t SLOT = ProductRecord::size;
 // Slots read at a time when looking for a free one or for a picture's name.
 constexpr std::size_t BLOCKSLOTS = 1024;
 constexpr int BARCOL = 11, BARWIDTH = 60;
-constexpr int DESCLINES = 5, DESCWIDTH = 45;
 
 int linerow(int line) { return line + 12; }
 
@@ -396,16 +396,9 @@ void extdescscreen(SysopState& st, int c, int pos)
         }
         f.close();
         bytes = bytes.substr(0, bytes.find('\x1a'));
-        std::size_t at = 0;
         // Lines beyond the fifth are not held: the file is written with
         // five at most.
-        for (int k = 0; k < DESCLINES && at < bytes.size();) {
-            std::string line = readcfgline(bytes, at, 57);
-            if (line.empty()) continue;
-            std::string text = line.size() > 12 ? line.substr(12) : std::string();
-            trimright(text);
-            lines[std::size_t(k++)] = text;
-        }
+        lines = desclines(bytes, 12);
     }
     auto showlines = [&] {
         for (int k = 0; k < DESCLINES; ++k)
@@ -417,23 +410,10 @@ void extdescscreen(SysopState& st, int c, int pos)
     printat(st, 14, 18, "\x01y\x01h%s", std::string(46, '-').c_str());
     int m = 1;
     movebar(st, 18, 46, m + 4, m + 4);
-    for (;;) {
-        std::uint8_t key = menukey(st, "q", true);
-        if (extendedkey(st)) {
-            if (key != SCAN_UP && key != SCAN_DOWN) continue;
-            int next = barstep(key, m, 1, DESCLINES);
-            movebar(st, 18, 46, m + 4, next + 4);
-            m = next;
-            continue;
-        }
-        if (key == 'Q' || key == 27) break;
-        if (key == 13) {
-            cursorat(st, 18, 14 + m);
-            editfield(st, lines[std::size_t(m - 1)], DESCWIDTH, EF_FIELD);
-            showlines();
-            movebar(st, 18, 46, m + 4, m + 4);
-        }
-    }
+    editdesclines(st, lines, m, [&] {
+        showlines();
+        movebar(st, 18, 46, m + 4, m + 4);
+    });
     for (std::string& line : lines) trimright(line);
     if (lines[0].empty()) {
         // An empty first line takes the description away, whatever follows.

@@ -10,12 +10,6 @@
 
 namespace sysop {
 
-void cursorat(SysopState& st, int col, int row)
-{
-    kit::TextScreen& s = st.screen();
-    kit::gotoxy(s, col - s.window.left + 1, row - s.window.top + 1);
-}
-
 void lineprompt(SysopState& st, int row, int col, const char* prompt)
 {
     printat(st, row, col, "\x01" "c\x01h%s", prompt);

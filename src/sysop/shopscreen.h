@@ -1,6 +1,5 @@
-// Small pieces the sister door's screens (S and C) share: the cursor put at a
-// screen position, the prompt of an edited line, and a notice that waits to
-// be read before the screen goes on.
+// Small pieces the sister door's screens (S and C) share: the prompt of an
+// edited line, and a notice that waits to be read before the screen goes on.
 #pragma once
 
 #include <string_view>
@@ -9,8 +8,6 @@
 
 namespace sysop {
 
-// The cursor at screen column `col`, row `row`, whatever the window.
-void cursorat(SysopState& st, int col, int row);
 // The prompt of an edited line (colour letters c h) at (col, row), the rest
 // of the row in the window cleared, the cursor after the prompt.
 void lineprompt(SysopState& st, int row, int col, const char* prompt);

@@ -124,6 +124,12 @@ void clearregion(SysopState& st, int left, int top, int right, int bottom, std::
     kit::clrscr(s);
 }
 
+void cursorat(SysopState& st, int col, int row)
+{
+    kit::TextScreen& s = st.screen();
+    kit::gotoxy(s, col - s.window.left + 1, row - s.window.top + 1);
+}
+
 void movebar(SysopState& st, int col, int width, int oldline, int newline)
 {
     auto paint = [&](int line, std::uint8_t attr) {

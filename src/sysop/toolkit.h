@@ -64,6 +64,8 @@ void framebox(SysopState& st, int left, int top, int right, int bottom);
 void clearwindow(SysopState& st);
 // Makes (left, top)-(right, bottom) the window, in `attr`, and clears it.
 void clearregion(SysopState& st, int left, int top, int right, int bottom, std::uint8_t attr);
+// The cursor at screen column `col`, row `row`, whatever the window.
+void cursorat(SysopState& st, int col, int row);
 // Moves the highlight bar of a field list from line `oldline` to `newline`
 // (line 1 is screen row 11): the old line's cells back to yellow on blue,
 // the new one's to yellow on cyan, columns col .. col + width - 1.

@@ -4,9 +4,9 @@
 // exclusive open and VALSETD.n replaced in one step.
 #include "sysop/valsets.h"
 
-#include <array>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "kit/editor.h"
 #include "kit/keys.h"
@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "records/maker.h"
 #include "records/validationset.h"
+#include "sysop/desceditor.h"
 #include "sysop/rewrite.h"
 #include "sysop/toolkit.h"
 
@@ -33,7 +34,6 @@ constexpr int ITEMROW = 9, ITEMCOL = 18, PROMPTCOL = 17, BARCOL = 17, BARWIDTH =
 // column 17).
 constexpr int FIELDCOL = 18;
 // Description editor: line l on screen row 14 + l.
-constexpr int DESCLINES = 5, DESCWIDTH = 45, DESCROW = 14, DESCCOL = 18;
 
 std::string setname(int n) { return std::string("VALSET.").append(std::to_string(n)); }
 std::string descname(int n) { return std::string("VALSETD.").append(std::to_string(n)); }
@@ -191,7 +191,7 @@ void enter(SysopState& st, int n, int item)
 }
 
 // The five lines at rows 15-19 as the description editor shows them.
-void drawlines(SysopState& st, const std::array<std::string, DESCLINES>& lines, bool coloured)
+void drawlines(SysopState& st, const std::vector<std::string>& lines, bool coloured)
 {
     for (int l = 1; l <= DESCLINES; ++l) {
         const std::string& text = lines[std::size_t(l - 1)];
@@ -200,14 +200,6 @@ void drawlines(SysopState& st, const std::array<std::string, DESCLINES>& lines, 
         else
             printat(st, DESCROW + l, DESCCOL, "%s", shown(text).c_str());
     }
-}
-
-void editdescline(SysopState& st, std::array<std::string, DESCLINES>& lines, int selected)
-{
-    kit::TextScreen& s = st.screen();
-    kit::gotoxy(s, DESCCOL - s.window.left + 1, DESCROW + selected - s.window.top + 1);
-    editfield(st, lines[std::size_t(selected - 1)], DESCWIDTH, EF_FIELD);
-    drawlines(st, lines, true);
 }
 
 }  // namespace
@@ -334,7 +326,7 @@ void valsetdesc(SysopState& st, int n)
     clearwindow(st);
     printat(st, 11, 19, "\x01h\x01yEdit Validation Set #%d Description", n);
 
-    std::array<std::string, DESCLINES> lines;
+    std::vector<std::string> lines(DESCLINES);
     const std::string name = descname(n);
     if (kit::fileexists(name)) {
         platform::File f = kit::nopen(st.kit, name, platform::ACC_READ);
@@ -345,63 +337,39 @@ void valsetdesc(SysopState& st, int n)
         }
         f.close();
         // Each stored line is ten blanks and the text: the blanks go.
-        std::size_t pos = 0;
-        int taken = 0;
-        while (pos < text.size() && taken < DESCLINES) {
-            std::string line = readcfgline(text, pos, 55);
-            if (line.empty()) continue;
-            std::string t = line.size() > 10 ? line.substr(10) : std::string();
-            trimright(t);
-            lines[std::size_t(taken++)] = t;
-        }
+        lines = desclines(text, 10);
         drawlines(st, lines, false);
     }
     printat(st, 12, 21, "\x01" "c\x01h5 lines/45 characters each ESC when done");
     printat(st, 13, 21, "\x01" "c\x01hLeave line 1 blank to delete description");
     printat(st, 14, 18, "\x01y\x01h%s", std::string(46, '-').c_str());
 
+    const auto redraw = [&] { drawlines(st, lines, true); };
     int selected = 1;
     movebar(st, 18, 46, selected + DESCROW - 10, selected + DESCROW - 10);
     for (;;) {
-        std::uint8_t key = menukey(st, "q", true);
-        if (extendedkey(st)) {
-            if (key == SCAN_UP || key == SCAN_DOWN) {
-                int next = barstep(key, selected, 1, DESCLINES);
-                movebar(st, 18, 46, selected + DESCROW - 10, next + DESCROW - 10);
-                selected = next;
-            }
-            continue;
-        }
-        if (key == 13) {
-            editdescline(st, lines, selected);
-            continue;
-        }
-        if (key != 'Q' && key != 27) continue;
+        editdesclines(st, lines, selected, redraw);
         if (lines[0].empty()) {
             removeifthere(name);
-        } else {
-            // A new file renamed over the old: a door starting meanwhile
-            // shows the old description or the new, never part of one.
-            std::vector<std::string> all(lines.begin(), lines.end());
-            if (!platform::replacefile(name, records::valsetdesctext(all))) {
-                // Said on the help line, where the line's field does not
-                // paint over it, until a key.
-                kit::TextScreen& s = st.screen();
-                kit::gotoxy(s, 1, 2);
-                kit::clreol(s);
-                printcolor(st.kit, "\x01rCouldn't open description file!");
-                kit::pagepause(st.kit);
-                kit::gotoxy(s, 1, 2);
-                kit::clreol(s);
-                printat(st, 13, 21, "\x01" "c\x01hLeave line 1 blank to delete description");
-                editdescline(st, lines, selected);
-                continue;
-            }
+            break;
         }
-        clearregion(st, 1, 11, 80, 25, ATTR_SCREEN);
-        bluebackground(st);
-        return;
+        // A new file renamed over the old: a door starting meanwhile shows
+        // the old description or the new, never part of one.
+        if (platform::replacefile(name, records::valsetdesctext(lines))) break;
+        // Said on the help line, where the line's field does not paint over
+        // it, until a key.
+        kit::TextScreen& s = st.screen();
+        kit::gotoxy(s, 1, 2);
+        kit::clreol(s);
+        printcolor(st.kit, "\x01rCouldn't open description file!");
+        kit::pagepause(st.kit);
+        kit::gotoxy(s, 1, 2);
+        kit::clreol(s);
+        printat(st, 13, 21, "\x01" "c\x01hLeave line 1 blank to delete description");
+        editdescline(st, lines, selected, redraw);
     }
+    clearregion(st, 1, 11, 80, 25, ATTR_SCREEN);
+    bluebackground(st);
 }
 
 }  // namespace sysop
