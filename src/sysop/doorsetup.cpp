@@ -32,8 +32,6 @@ constexpr int FIELD = 6;
 // movebar numbers its lines from screen row 11.
 int barline(int item) { return ITEMROW + item - 10; }
 
-void keypause(SysopState& st) { kit::pagepause(st.kit); }
-
 // The maker's title of the set-up screens, in the upper box of rows 1-4.
 void drawtitle(SysopState& st)
 {
@@ -161,7 +159,7 @@ void cardquestions(SysopState& st)
         if (options != 0) return;
         clearfield();
         printcolor(st.kit, "\x01rYou MUST select a card ");
-        keypause(st);
+        kit::pagepause(st.kit);
     }
 }
 
@@ -246,13 +244,13 @@ bool loaddoorsetup(SysopState& st)
     platform::File f = kit::nopen(st.kit, CONFIGFILE, platform::ACC_READ);
     if (!f) {
         printcolor(st.kit, "Error opening config file\r\n");
-        keypause(st);
+        kit::pagepause(st.kit);
         return false;
     }
     std::string text;
     if (!f.readall(text)) {
         printcolor(st.kit, "Couldn't convert config file to a stream\r\n");
-        keypause(st);
+        kit::pagepause(st.kit);
         return false;
     }
     f.close();
@@ -269,20 +267,20 @@ bool savedoorsetup(SysopState& st)
     platform::File f = kit::nopen(st.kit, CONFIGFILE, platform::ACC_READWRITE | platform::ACC_CREATE);
     if (!f) {
         printcolor(st.kit, "Error opening config file\r\n");
-        keypause(st);
+        kit::pagepause(st.kit);
         return false;
     }
     std::string old;
     if (!f.readall(old)) {
         printcolor(st.kit, "Couldn't convert config file to a stream\r\n");
-        keypause(st);
+        kit::pagepause(st.kit);
         return false;
     }
     // The disk did not take it all: the old content goes back, and a file
     // this write made goes again, so no door reads a half configuration.
     if (rewriteopen(st, f, CONFIGFILE, existed, old, bytes, true)) return true;
     printcolor(st.kit, "\r\n\x01h\x01rError writing config file\r\n");
-    keypause(st);
+    kit::pagepause(st.kit);
     return false;
 }
 
